@@ -1,0 +1,61 @@
+// The host seam: everything the emulated PC asks of the real world.
+//
+// A host opens and shows the display, delivers input into the mouse-driver model, plays tones
+// at their logical time stamps, waits, tells the time and carries the console. Hosts never
+// print text of their own to standard output and never end the process: a host that must end
+// the run throws RunEnded, which the entry routine and the rig catch.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/frame.h"
+
+namespace kelvora::platform {
+
+class MouseDriver;
+
+using Micros = std::int64_t;  // microseconds on the host's monotonic clock
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Opens the display for a width x height screen; false when it cannot be shown.
+  virtual bool open_display(int width, int height) = 0;
+  virtual void close_display() = 0;
+
+  // Shows a finished frame. Called at every mouse query and at the start of every wait; a
+  // host may skip frames whose version it has already shown.
+  virtual void present(const Frame& frame) = 0;
+
+  // Delivers pending input into the mouse model. With `idle` set the program is waiting for
+  // input: a real host may block briefly for the next event, a virtual one moves its clock on.
+  virtual void poll_input(MouseDriver& mouse, bool idle) = 0;
+
+  // Waits until the monotonic clock reaches `until`, still taking input.
+  virtual void wait_until(Micros until, MouseDriver& mouse) = 0;
+
+  // The speaker: from logical time `at` on, a square wave of `hz` (0: silence).
+  virtual void set_tone(Micros at, double hz) = 0;
+
+  // Whether a pointing device answers the mouse reset.
+  virtual bool has_pointing_device() { return true; }
+  // The program moved the pointer (mouse function 4); move the real one where allowed.
+  virtual void move_pointer(int /*x*/, int /*y*/) {}
+
+  virtual Micros now() = 0;                  // monotonic
+  virtual std::int64_t calendar_time() = 0;  // seconds since the epoch
+
+  virtual void write_console(std::string_view text) = 0;
+  virtual void flush_console() = 0;
+  // Reads one character; -1 at end of input. May wait, still taking input.
+  virtual int read_char() = 0;
+};
+
+// Thrown by a host to end the run (window closed, interrupt, script used up).
+struct RunEnded {
+  int status;
+};
+
+}  // namespace kelvora::platform

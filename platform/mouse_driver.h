@@ -1,0 +1,61 @@
+// The mouse-driver model. The program reaches it the way it reached the interrupt: a function
+// number and up to three values in, up to four values out. Hosts feed it real pointer motion
+// and button changes. Functions: 0 reset, 1 show cursor, 2 hide cursor, 4 set position,
+// 5 button press query.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kelvora::platform {
+
+struct MouseRegs {
+  int ax = 0;  // function number in; first result out
+  int bx = 0;
+  int cx = 0;
+  int dx = 0;
+};
+
+class MouseDriver {
+ public:
+  static constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
+
+  // The interrupt entry. Answers as the DOS driver does; values are 16-bit.
+  MouseRegs call(const MouseRegs& in);
+
+  // Host side.
+  void set_present(bool present) { present_ = present; }
+  void set_screen(int width, int height);
+  void pointer_moved(int x, int y);            // real motion; clamped to the screen
+  void button_changed(int button, bool down);  // kLeft, kRight or kMiddle, at the pointer
+  void release_all();                          // focus lost or pointer cancelled
+
+  bool cursor_visible() const { return present_ && visibility_ == 0; }
+  int x() const { return x_; }
+  int y() const { return y_; }
+  int buttons_held() const { return held_; }
+  // Changes whenever the cursor's visibility or position changes.
+  std::uint64_t cursor_version() const { return cursor_version_; }
+
+ private:
+  struct PressRecord {
+    int count = 0;
+    int x = 0;
+    int y = 0;
+  };
+
+  MouseRegs reset();
+  void move_to(int x, int y);
+
+  bool present_ = true;
+  int width_ = 640;
+  int height_ = 480;
+  int visibility_ = -1;  // 0 shown; below 0 hidden, as deep as the hides outnumber the shows
+  int x_ = 320;
+  int y_ = 240;
+  int held_ = 0;
+  std::array<PressRecord, 3> presses_{};
+  std::uint64_t cursor_version_ = 0;
+};
+
+}  // namespace kelvora::platform

@@ -1,0 +1,74 @@
+// The emulated PC: logical time, the speaker's divisor, presenting frames and idling while
+// the program polls the mouse.
+#include "platform/pc.h"
+
+namespace kelvora::platform {
+
+namespace {
+constexpr unsigned kTimerClock = 1193181;  // Hz of the PC's programmable interval timer
+}
+
+Pc::Pc(Host& host) : host_(host), graphics_(host), time_(host.now()) {}
+
+void Pc::present() {
+  Frame frame = graphics_.frame();
+  frame.cursor_visible = mouse_.cursor_visible();
+  frame.cursor_x = mouse_.x();
+  frame.cursor_y = mouse_.y();
+  frame.version = graphics_.version() + (mouse_.cursor_version() << 40);
+  host_.present(frame);
+}
+
+MouseRegs Pc::mouse(const MouseRegs& in) {
+  switch (in.ax) {
+    case 0:
+      mouse_.set_present(host_.has_pointing_device());
+      return mouse_.call(in);
+    case 4: {
+      MouseRegs out = mouse_.call(in);
+      host_.move_pointer(mouse_.x(), mouse_.y());
+      return out;
+    }
+    case 5: {
+      // A query that follows an empty one means the program is polling for input: let the
+      // host wait for it instead of spinning.
+      present();
+      host_.poll_input(mouse_, last_query_empty_);
+      MouseRegs out = mouse_.call(in);
+      last_query_empty_ = out.bx == 0;
+      return out;
+    }
+    default:
+      return mouse_.call(in);
+  }
+}
+
+void Pc::sound(unsigned frequency) {
+  frequency &= 0xFFFFu;  // the speaker's argument is a 16-bit word
+  if (frequency <= 18) return;
+  unsigned divisor = kTimerClock / frequency;
+  host_.set_tone(time_, static_cast<double>(kTimerClock) / divisor);
+}
+
+void Pc::nosound() {
+  host_.set_tone(time_, 0.0);
+}
+
+void Pc::delay(unsigned milliseconds) {
+  wait(static_cast<Micros>(milliseconds) * 1000);
+}
+
+void Pc::sleep(unsigned seconds) {
+  wait(static_cast<Micros>(seconds) * 1'000'000);
+}
+
+void Pc::wait(Micros length) {
+  Micros now = host_.now();
+  if (now - time_ > kMaxLag) time_ = now;
+  present();
+  time_ += length;
+  last_query_empty_ = false;
+  host_.wait_until(time_, mouse_);
+}
+
+}  // namespace kelvora::platform

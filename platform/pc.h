@@ -1,0 +1,72 @@
+// The emulated PC as the program sees it: the graphics library, the mouse driver behind its
+// interrupt entry, the speaker, the waits of the run-time, its random numbers, calendar time
+// and console. It keeps the logical time that stamps tones and paces waits, and presents a
+// changed frame at every mouse query and at the start of every wait.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/mouse_driver.h"
+
+namespace kelvora::platform {
+
+// The run-time's pseudo-random generator: the same seed gives the same numbers everywhere.
+class Rng {
+ public:
+  static constexpr int kRandMax = 32767;
+  void srand(unsigned seed) { state_ = seed & 0xFFFFu; }
+  int rand() {
+    state_ = state_ * 1103515245u + 12345u;
+    return static_cast<int>((state_ >> 16) & 0x7FFFu);
+  }
+
+ private:
+  std::uint32_t state_ = 1;
+};
+
+class Pc {
+ public:
+  // A wait that starts more than this far behind the monotonic clock starts from now.
+  static constexpr Micros kMaxLag = 20'000;
+
+  explicit Pc(Host& host);
+
+  Graphics& graphics() { return graphics_; }
+  const Graphics& graphics() const { return graphics_; }
+  MouseDriver& mouse_driver() { return mouse_; }
+  Host& host() { return host_; }
+
+  // The mouse interrupt: function number in ax.
+  MouseRegs mouse(const MouseRegs& in);
+
+  // Speaker and waits.
+  void sound(unsigned frequency);
+  void nosound();
+  void delay(unsigned milliseconds);
+  void sleep(unsigned seconds);
+  Micros logical_time() const { return time_; }
+
+  // Run-time services.
+  int rand() { return rng_.rand(); }
+  void srand(unsigned seed) { rng_.srand(seed); }
+  std::int64_t time() { return host_.calendar_time(); }
+  void write(std::string_view text) { host_.write_console(text); }
+  void flush() { host_.flush_console(); }
+  int getchar() { return host_.read_char(); }
+
+ private:
+  void present();
+  void wait(Micros length);
+
+  Host& host_;
+  Graphics graphics_;
+  MouseDriver mouse_;
+  Rng rng_;
+  Micros time_;
+  bool last_query_empty_ = false;
+};
+
+}  // namespace kelvora::platform

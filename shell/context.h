@@ -1,0 +1,20 @@
+// The one context value every routine of the program takes: the game state, the layout and
+// the emulated PC the program runs on. A test can build a fresh one.
+#pragma once
+
+#include "platform/pc.h"
+#include "screen/layout.h"
+#include "shell/game_state.h"
+
+namespace kelvora {
+
+struct Context {
+  explicit Context(platform::Pc& pc) : pc(pc), gr(pc.graphics()) {}
+
+  platform::Pc& pc;
+  platform::Graphics& gr;
+  GameState state;
+  Layout layout;
+};
+
+}  // namespace kelvora
