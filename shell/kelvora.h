@@ -1,0 +1,22 @@
+// The program's entry routine: start-up, the games, and every way out with its status.
+#pragma once
+
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "shell/context.h"
+
+namespace kelvora {
+
+// The driver and fonts the start-up registers; tests pass damaged copies.
+struct LinkedData {
+  const platform::DriverImage* driver = &platform::linked_egavga_driver;
+  const platform::StrokeFont* triplex = &platform::linked_triplex_font;
+  const platform::StrokeFont* small = &platform::linked_small_font;
+};
+
+// Runs the program on the context's PC with the given command line (argv[0] is the program
+// name) and returns its exit status. A host that ends the run early (platform::RunEnded) is
+// answered here too: graphics are left and the host's status is returned.
+int run_kelvora(Context& c, int argc, const char* const* argv, const LinkedData& linked = {});
+
+}  // namespace kelvora
