@@ -48,6 +48,8 @@ class Host {
   virtual std::int64_t calendar_time() = 0;  // seconds since the epoch
 
   virtual void write_console(std::string_view text) = 0;
+  // The one line a failed start leaves; standard error unless the host shows it elsewhere.
+  virtual void write_error(std::string_view text);
   virtual void flush_console() = 0;
   // Reads one character; -1 at end of input. May wait, still taking input.
   virtual int read_char() = 0;

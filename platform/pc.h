@@ -54,6 +54,7 @@ class Pc {
   void srand(unsigned seed) { rng_.srand(seed); }
   std::int64_t time() { return host_.calendar_time(); }
   void write(std::string_view text) { host_.write_console(text); }
+  void write_error(std::string_view text) { host_.write_error(text); }
   void flush() { host_.flush_console(); }
   int getchar() { return host_.read_char(); }
 
