@@ -32,6 +32,11 @@ struct Layout {
 
 struct Context;
 
+// The hit tests: an integer mouse coordinate strictly between real bounds.
+inline bool strictly_between(double low, int value, double high) {
+  return low < value && value < high;
+}
+
 // Fills every field from the screen size and the settings; called once after graphics start.
 void compute_layout(Context& c);
 

@@ -1,0 +1,16 @@
+// The options phase before each game: two radio pairs in the message area (unique or
+// repeated colours; standard or talvorn's rating) and the "start game" button.
+#pragma once
+
+namespace kelvora {
+
+struct Context;
+
+void draw_options_panel(Context& c);
+void toggle_rating_algorithm(Context& c);
+void toggle_multiple_colors(Context& c);
+// Returns when "start game" has been pressed.
+void run_options_phase(Context& c);
+void show_start_hint(Context& c);
+
+}  // namespace kelvora

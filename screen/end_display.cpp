@@ -1,0 +1,95 @@
+// End-of-game display in the message area.
+#include "screen/end_display.h"
+
+#include "devices/mouse.h"
+#include "devices/push_button.h"
+#include "devices/sound.h"
+#include "shell/context.h"
+
+namespace kelvora {
+
+using namespace platform;
+
+void clear_message_area(Context& c) {
+  const Layout& l = c.layout;
+  const ButtonRect area =
+      ButtonRect::from_bounds(l.message_left, l.message_top, l.message_right, l.message_bottom);
+  int saved = c.gr.getcolor();
+  c.gr.setcolor(0);
+  c.gr.setfillstyle(SOLID_FILL, 8);
+  mouse_hide(c.pc);
+  c.gr.fillpoly(5, area.points.data());
+  mouse_show(c.pc);
+  c.gr.setcolor(saved);
+}
+
+void draw_end_buttons(Context& c) {
+  draw_button(c.pc, c.layout.play_again_button, "play again", kButtonFace);
+  draw_button(c.pc, c.layout.exit_button, "exit", kButtonFace);
+  mouse_show(c.pc);
+}
+
+void show_solved(Context& c) {
+  Graphics& gr = c.gr;
+  int saved = gr.getcolor();
+  gr.settextjustify(CENTER_TEXT, CENTER_TEXT);
+  gr.moveto(c.layout.panel_center_x, static_cast<int>(c.layout.solved_text_y));
+  gr.setcolor(3);
+  gr.settextstyle(TRIPLEX_FONT, HORIZ_DIR, 6);
+  mouse_hide(c.pc);
+  gr.outtext("...that's it!");
+  draw_end_buttons(c);
+  mouse_show(c.pc);
+  gr.setcolor(saved);
+}
+
+void show_failed(Context& c) {
+  Graphics& gr = c.gr;
+  const Layout& l = c.layout;
+  GameState& s = c.state;
+  int saved = gr.getcolor();
+  clear_message_area(c);
+  gr.settextjustify(CENTER_TEXT, BOTTOM_TEXT);
+  gr.moveto(l.panel_center_x, static_cast<int>(l.failed_text_y));
+  gr.setcolor(3);
+  gr.settextstyle(TRIPLEX_FONT, HORIZ_DIR, 5);
+  mouse_hide(c.pc);
+  gr.outtext("bad luck...");
+  gr.settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  gr.moveto(l.panel_center_x, static_cast<int>(l.secret_row_y - 25.0f));
+  gr.outtext("this is what you should have guess:");
+  for (s.column_index = 0; s.column_index < s.column_count; ++s.column_index) {
+    gr.setcolor(0);
+    gr.setfillstyle(SOLID_FILL, s.secret[static_cast<std::size_t>(s.column_index)]);
+    gr.fillellipse(l.secret_x0 + s.column_index * l.secret_spacing,
+                   static_cast<int>(l.secret_row_y), 10, 10);
+  }
+  gr.setcolor(3);
+  draw_end_buttons(c);
+  mouse_show(c.pc);
+  gr.setcolor(saved);
+}
+
+char ask_play_again(Context& c) {
+  const Layout& l = c.layout;
+  for (;;) {
+    MouseClick click = wait_click(c.pc);
+    const int x = static_cast<std::int16_t>(click.x);
+    const int y = static_cast<std::int16_t>(click.y);
+    const int middle = c.gr.getmaxx() / 2;
+    if (!strictly_between(l.end_choice_y - 25.0, y, l.end_choice_y)) {
+      error_beep(c.pc);
+    } else if (middle + 40 < x && x < l.panel_center_x - 20) {
+      press_button(c.pc, l.play_again_button, "play again", kButtonPressed);
+      c.state.end_requested = 0;
+      return 'y';
+    } else if (l.panel_center_x + 20 < x && x < c.gr.getmaxx() - 40) {
+      press_button(c.pc, l.exit_button, "exit", kButtonPressed);
+      return 'n';
+    } else {
+      error_beep(c.pc);
+    }
+  }
+}
+
+}  // namespace kelvora
