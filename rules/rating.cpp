@@ -8,8 +8,7 @@
 
 namespace kelvora {
 
-Rating count_rating(const Context& c, bool talvorn) {
-  const GameState& s = c.state;
+Rating count_rating(const GameState& s, bool talvorn) {
   const int n = s.column_count;
   auto secret = [&](int i) { return s.secret[static_cast<std::size_t>(i)]; };
   auto guess = [&](int i) { return s.guess[static_cast<std::size_t>(i)]; };
@@ -34,7 +33,7 @@ Rating count_rating(const Context& c, bool talvorn) {
 
 void rate_guess(Context& c) {
   GameState& s = c.state;
-  Rating r = count_rating(c, s.talvorn_rating != 0);
+  Rating r = count_rating(s, s.talvorn_rating != 0);
   s.solved = r.black == s.column_count ? 1 : 0;
   for (s.rating_slot = 0; r.black > 0; --r.black, ++s.rating_slot) draw_rating_peg(c, 0);
   for (; r.white > 0; --r.white, ++s.rating_slot) draw_rating_peg(c, 15);

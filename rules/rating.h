@@ -4,6 +4,7 @@
 namespace kelvora {
 
 struct Context;
+struct GameState;
 
 struct Rating {
   int black = 0;
@@ -11,7 +12,7 @@ struct Rating {
 };
 
 // Counts the pegs of guess against secret; talvorn's algorithm when talvorn is true.
-Rating count_rating(const Context& c, bool talvorn);
+Rating count_rating(const GameState& s, bool talvorn);
 // Rates the guess, draws the pegs on current_line and sets solved.
 void rate_guess(Context& c);
 
