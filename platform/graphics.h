@@ -123,7 +123,7 @@ class Graphics {
   void draw_line(int x1, int y1, int x2, int y2, int color);
   void draw_text(int x, int y, std::string_view text);
   const StrokeFont* current_font() const;
-  double text_scale() const;
+  int text_scale() const;  // pixels per font unit at the current style, in thousandths
 
   Host& host_;
   std::array<std::uint8_t, kScreenWidth * kMaxScreenHeight> pixels_{};
@@ -142,7 +142,6 @@ class Graphics {
 
   std::array<const StrokeFont*, 3> fonts_{};
   int font_ = DEFAULT_FONT;
-  int text_direction_ = HORIZ_DIR;
   int text_size_ = 1;
   int justify_h_ = LEFT_TEXT;
   int justify_v_ = TOP_TEXT;
