@@ -1,0 +1,168 @@
+// The headless host's virtual clock and mouse timeline.
+//
+// A step is due at the previous step's due time plus that step's length. Mouse steps take
+// effect at their due time: inside a wait as the clock passes them, or when a wait for input
+// moves the clock on to them. A capture due inside a wait is taken there; one that is due
+// but was not passed by a wait is taken at the next wait for input, and every later step then
+// becomes due that much later. Only the next step is ever scheduled, so the shift needs no
+// bookkeeping: the step after a capture is due its length after the moment it was taken.
+#include "platform/hosts/headless_host.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+namespace kelvora::platform {
+
+namespace {
+
+constexpr int kButtons[] = {MouseDriver::kLeft, MouseDriver::kRight, MouseDriver::kMiddle};
+
+// The status of a run whose script is used up while the program waits for input.
+constexpr int kScriptUsedUp = 100;
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(Settings settings, std::istream& in, std::ostream& out,
+                           std::ostream& err)
+    : settings_(settings), in_(in), out_(out), err_(err) {}
+
+void HeadlessHost::set_script(std::vector<ScriptedEvent> events, CaptureHandler on_capture) {
+  script_ = std::move(events);
+  on_capture_ = std::move(on_capture);
+  next_ = 0;
+}
+
+const ScriptedEvent* HeadlessHost::first_line_left() const {
+  auto left = std::find_if(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(),
+                           [](const ScriptedEvent& e) { return !e.continues_line; });
+  return left == script_.end() ? nullptr : &*left;
+}
+
+bool HeadlessHost::open_display(int /*width*/, int /*height*/) {
+  return true;
+}
+
+void HeadlessHost::present(const Frame& frame) {
+  if (presented_ && frame.version == presented_version_) return;
+  screen_ = image_of(frame);
+  presented_ = true;
+  presented_version_ = frame.version;
+}
+
+bool HeadlessHost::step_due(Micros by) const {
+  return started_ && next_ < script_.size() && next_due_ <= by;
+}
+
+void HeadlessHost::start_script() {
+  if (started_) return;
+  started_ = true;
+  next_due_ = now_;
+}
+
+void HeadlessHost::finish_step(Micros at) {
+  next_due_ = at + script_[next_].length;
+  ++next_;
+}
+
+void HeadlessHost::apply(const ScriptedEvent& event, MouseDriver& mouse) {
+  switch (event.kind) {
+    case ScriptedEvent::Kind::move:
+      mouse.pointer_moved(event.x, event.y);
+      break;
+    case ScriptedEvent::Kind::press:
+    case ScriptedEvent::Kind::release: {
+      bool down = event.kind == ScriptedEvent::Kind::press;
+      if (down && event.at_position) mouse.pointer_moved(event.x, event.y);
+      for (int button : kButtons)
+        if (event.buttons & button) mouse.button_changed(button, down);
+      break;
+    }
+    case ScriptedEvent::Kind::pause:
+    case ScriptedEvent::Kind::capture:
+      break;
+  }
+}
+
+bool HeadlessHost::apply_due(MouseDriver& mouse, bool take_captures) {
+  bool applied = false;
+  while (step_due(now_)) {
+    const ScriptedEvent& event = script_[next_];
+    if (event.kind == ScriptedEvent::Kind::capture) {
+      if (!take_captures) break;
+      on_capture_(event);
+      finish_step(now_);
+    } else {
+      apply(event, mouse);
+      finish_step(next_due_);
+    }
+    applied = true;
+  }
+  return applied;
+}
+
+void HeadlessHost::poll_input(MouseDriver& mouse, bool idle) {
+  start_script();
+  if (!idle) {
+    apply_due(mouse, false);
+    return;
+  }
+  if (apply_due(mouse, true)) return;
+  if (next_ == script_.size()) throw RunEnded{kScriptUsedUp};
+  now_ = next_due_;
+  apply_due(mouse, true);
+}
+
+void HeadlessHost::wait_until(Micros until, MouseDriver& mouse) {
+  const Micros start = now_;
+  while (step_due(until)) {
+    const ScriptedEvent& event = script_[next_];
+    if (event.kind == ScriptedEvent::Kind::capture) {
+      // Due before this wait began: it waits for the program's next wait for input.
+      if (next_due_ <= start) break;
+      now_ = next_due_;
+      on_capture_(event);
+    } else {
+      now_ = std::max(now_, next_due_);
+      apply(event, mouse);
+    }
+    finish_step(next_due_);
+  }
+  now_ = std::max(now_, until);
+}
+
+void HeadlessHost::set_tone(Micros at, double hz) {
+  // A tone stamped behind the virtual clock starts when the call comes, as on a speaker.
+  std::int64_t ms = std::max(at, now_) / 1000;
+  double current = tones_.empty() ? 0.0 : tones_.back().hz;
+  if (hz != current) tones_.push_back({ms, hz});
+}
+
+bool HeadlessHost::has_pointing_device() {
+  start_script();
+  return settings_.pointing_device;
+}
+
+std::int64_t HeadlessHost::calendar_time() {
+  return settings_.calendar_start + now_ / 1'000'000;
+}
+
+void HeadlessHost::write_console(std::string_view text) {
+  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void HeadlessHost::write_error(std::string_view text) {
+  err_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  err_.flush();
+}
+
+void HeadlessHost::flush_console() {
+  out_.flush();
+}
+
+int HeadlessHost::read_char() {
+  int c = in_.get();
+  return c == std::istream::traits_type::eof() ? -1 : c;
+}
+
+}  // namespace kelvora::platform

@@ -1,0 +1,98 @@
+// The headless host: the emulated PC with no window, no speaker and no real time. Its clock is
+// virtual (a wait moves it on at once), its mouse is a timeline of scripted events, its
+// speaker is a log of tone changes and its screen is the last frame presented, ready to be
+// written as a PNG. The rig and the in-process tests run the program on it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/hosts/png_file.h"
+#include "platform/mouse_driver.h"
+
+namespace kelvora::platform {
+
+// One step of the mouse timeline. The first step is due at the mouse reset; each later one is
+// due `length` after the one before it.
+struct ScriptedEvent {
+  enum class Kind { move, press, release, pause, capture };
+  Kind kind = Kind::pause;
+  int x = 0, y = 0;
+  bool at_position = false;  // a press that first moves the pointer to x, y
+  int buttons = 0;           // press, release: MouseDriver::kLeft | kRight | kMiddle
+  Micros length = 0;
+  int line = 0;                 // the script line it comes from
+  bool continues_line = false;  // the later half of a line that started with the step before
+};
+
+// From `ms` on, the speaker plays `hz` (0: silence).
+struct ToneChange {
+  std::int64_t ms = 0;
+  double hz = 0;
+  bool operator==(const ToneChange&) const = default;
+};
+
+class HeadlessHost final : public Host {
+ public:
+  struct Settings {
+    std::int64_t calendar_start = 0;  // calendar_time() at virtual time 0
+    bool pointing_device = true;
+  };
+  // Takes a capture step (a shot or a dump) at the moment it is due; it may read screen().
+  using CaptureHandler = std::function<void(const ScriptedEvent&)>;
+
+  // Console output goes to `out`, error lines to `err`; read_char reads `in`.
+  HeadlessHost(Settings settings, std::istream& in, std::ostream& out, std::ostream& err);
+
+  void set_script(std::vector<ScriptedEvent> events, CaptureHandler on_capture);
+
+  const std::vector<ToneChange>& tones() const { return tones_; }
+  // The last frame presented, without the cursor.
+  const IndexedImage& screen() const { return screen_; }
+  // The first step of a line that has not started yet; nullptr when every line has.
+  const ScriptedEvent* first_line_left() const;
+
+  bool open_display(int width, int height) override;
+  void close_display() override {}
+  void present(const Frame& frame) override;
+  void poll_input(MouseDriver& mouse, bool idle) override;
+  void wait_until(Micros until, MouseDriver& mouse) override;
+  void set_tone(Micros at, double hz) override;
+  bool has_pointing_device() override;
+  Micros now() override { return now_; }
+  std::int64_t calendar_time() override;
+  void write_console(std::string_view text) override;
+  void write_error(std::string_view text) override;
+  void flush_console() override;
+  int read_char() override;
+
+ private:
+  bool step_due(Micros by) const;
+  void start_script();
+  // Applies every step due by now; captures only when `take_captures`. True if any was.
+  bool apply_due(MouseDriver& mouse, bool take_captures);
+  void apply(const ScriptedEvent& event, MouseDriver& mouse);
+  void finish_step(Micros at);
+
+  Settings settings_;
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_;
+
+  Micros now_ = 0;
+  std::vector<ScriptedEvent> script_;
+  CaptureHandler on_capture_;
+  bool started_ = false;
+  std::size_t next_ = 0;  // the next step of the script
+  Micros next_due_ = 0;   // its due time, once the script has started
+
+  std::vector<ToneChange> tones_;
+  IndexedImage screen_;
+  bool presented_ = false;
+  std::uint64_t presented_version_ = 0;
+};
+
+}  // namespace kelvora::platform

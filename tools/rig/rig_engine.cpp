@@ -1,0 +1,122 @@
+// Running a program under a script: the host, the PC and the context for one run, the shots
+// and dumps as they come due, and the run's status.
+#include "tools/rig/rig_engine.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+
+#include "tools/rig/state_json.h"
+
+namespace kelvora::rig {
+
+namespace {
+
+using platform::HeadlessHost;
+using platform::ScriptedEvent;
+
+void write_text_file(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  if (!file.flush()) throw std::runtime_error(path + ": cannot be written");
+}
+
+// Takes the script's shots and dumps; a capture that cannot be written ends the run.
+class Captures {
+ public:
+  Captures(const std::vector<ScriptLine>& script, const RigSettings& settings, HeadlessHost& host,
+           const Context& context, RigResult& result, std::ostream& err)
+      : script_(script),
+        settings_(settings),
+        host_(host),
+        context_(context),
+        result_(result),
+        err_(err) {}
+
+  void take(const ScriptedEvent& event) {
+    const ScriptLine& line = line_numbered(event.line);
+    try {
+      if (line.command == ScriptLine::Command::shot) {
+        const platform::IndexedImage& screen = host_.screen();
+        result_.shots[line.file] = screen;
+        if (writes_file(line.file))
+          save(line.file, [&] { platform::write_png(line.file, screen); });
+      } else {
+        std::string json = state_json(context_);
+        if (writes_file(line.file)) save(line.file, [&] { write_text_file(line.file, json); });
+        result_.dumps[line.file] = std::move(json);
+      }
+    } catch (const std::exception& e) {
+      err_ << "kelvora-rig: line " << line.number << ": " << e.what() << '\n';
+      failed_ = true;
+      throw platform::RunEnded{kCannotWrite};
+    }
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  const ScriptLine& line_numbered(int number) const {
+    for (const ScriptLine& line : script_)
+      if (line.number == number) return line;
+    throw std::logic_error("a capture from no script line");
+  }
+
+  bool writes_file(const std::string& name) const {
+    return !settings_.keep_bare_names_in_memory || std::filesystem::path(name).has_parent_path();
+  }
+
+  template <typename Write>
+  void save(const std::string& name, Write write) {
+    std::filesystem::path parent = std::filesystem::path(name).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent);
+    write();
+    result_.files_written.push_back(name);
+  }
+
+  const std::vector<ScriptLine>& script_;
+  const RigSettings& settings_;
+  HeadlessHost& host_;
+  const Context& context_;
+  RigResult& result_;
+  std::ostream& err_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+RigResult run_script(const std::vector<ScriptLine>& script, const RigSettings& settings,
+                     const Program& program, std::istream& in, std::ostream& out,
+                     std::ostream& err) {
+  RigResult result;
+  HeadlessHost host({settings.calendar_start, settings.pointing_device}, in, out, err);
+  platform::Pc pc(host);
+  Context context(pc);
+  Captures captures(script, settings, host, context, result, err);
+  host.set_script(timeline_of(script), [&](const ScriptedEvent& e) { captures.take(e); });
+
+  int status = 0;
+  try {
+    status = program(context);
+  } catch (const platform::RunEnded& ended) {
+    status = ended.status;
+  }
+  out.flush();
+
+  if (captures.failed()) {
+    status = kCannotWrite;
+  } else if (const ScriptedEvent* left = host.first_line_left()) {
+    err << "kelvora-rig: the program ended (status " << status
+        << ") with script lines left, from line " << left->line << '\n';
+    status = kLinesLeft;
+  }
+  result.status = status;
+  result.tones = host.tones();
+  result.final_screen = platform::image_of(pc.graphics().frame());
+  result.state = context.state;
+  result.layout = context.layout;
+  return result;
+}
+
+}  // namespace kelvora::rig

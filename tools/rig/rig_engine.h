@@ -1,0 +1,54 @@
+// The rig's engine: runs a program on the headless host under a parsed script, takes the
+// script's shots and dumps, and decides the run's exit status.
+//
+// Statuses besides the program's own: 100 when the script is used up while the program waits
+// for input, 65 when the program ends with script lines left, 73 when a shot or dump cannot be
+// written. Each of the last two leaves one line on the error stream.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/hosts/headless_host.h"
+#include "platform/hosts/png_file.h"
+#include "shell/context.h"
+#include "tools/rig/script.h"
+
+namespace kelvora::rig {
+
+inline constexpr int kScriptUsedUp = 100;
+inline constexpr int kLinesLeft = 65;
+inline constexpr int kBadScript = 64;
+inline constexpr int kCannotWrite = 73;
+
+// The program under test: the game's entry routine, or a small program in a test.
+using Program = std::function<int(Context&)>;
+
+struct RigSettings {
+  std::int64_t calendar_start = 0;
+  bool pointing_device = true;
+  // A shot or dump whose name has no directory part is kept in memory only.
+  bool keep_bare_names_in_memory = false;
+};
+
+struct RigResult {
+  int status = 0;
+  std::vector<platform::ToneChange> tones;
+  std::map<std::string, platform::IndexedImage> shots;  // by the name the script gave
+  std::map<std::string, std::string> dumps;             // JSON text, by name
+  std::vector<std::string> files_written;
+  platform::IndexedImage final_screen;  // the framebuffer when the program ended
+  GameState state;
+  Layout layout;
+};
+
+// Console output goes to `out`, error lines to `err`; the program reads `in`.
+RigResult run_script(const std::vector<ScriptLine>& script, const RigSettings& settings,
+                     const Program& program, std::istream& in, std::ostream& out,
+                     std::ostream& err);
+
+}  // namespace kelvora::rig

@@ -1,0 +1,187 @@
+// Parsing rig scripts and laying their lines out on the mouse timeline.
+#include "tools/rig/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "platform/frame.h"
+#include "platform/mouse_driver.h"
+
+namespace kelvora::rig {
+
+namespace {
+
+using Command = ScriptLine::Command;
+using platform::Micros;
+using platform::ScriptedEvent;
+
+constexpr Micros kMouseStep = 20'000;  // a press, a release or a move
+constexpr int kAllButtons =
+    platform::MouseDriver::kLeft | platform::MouseDriver::kRight | platform::MouseDriver::kMiddle;
+constexpr int kMaxWaitMs = 24 * 60 * 60 * 1000;
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view trimmed(std::string_view s) {
+  std::size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::vector<std::string_view> words_of(std::string_view s) {
+  std::vector<std::string_view> words;
+  for (;;) {
+    std::size_t start = s.find_first_not_of(kBlanks);
+    if (start == std::string_view::npos) return words;
+    std::size_t end = std::min(s.find_first_of(kBlanks, start), s.size());
+    words.push_back(s.substr(start, end - start));
+    s.remove_prefix(end);
+  }
+}
+
+class LineParser {
+ public:
+  LineParser(int number, std::string_view text) : number_(number), text_(text) {
+    line_.number = number;
+    words_ = words_of(text);
+  }
+
+  ScriptLine parse() {
+    std::string_view name = words_[0];
+    std::size_t values = words_.size() - 1;
+    if (name == "click") {
+      line_.command = Command::click;
+      line_.buttons = platform::MouseDriver::kLeft;
+      if (values == 2)
+        position(1);
+      else
+        expect(values == 0, "click takes no values or X Y");
+    } else if (name == "press") {
+      line_.command = Command::press;
+      expect(values <= 3, "press takes [X Y] [BUTTONS]");
+      line_.buttons = platform::MouseDriver::kLeft;
+      if (values >= 2) position(1);
+      if (values == 1 || values == 3) line_.buttons = buttons(values);
+    } else if (name == "release") {
+      line_.command = Command::release;
+      expect(values <= 1, "release takes [BUTTONS]");
+      line_.buttons = values == 1 ? buttons(1) : kAllButtons;
+    } else if (name == "move") {
+      line_.command = Command::move;
+      expect(values == 2, "move takes X Y");
+      position(1);
+    } else if (name == "wait") {
+      line_.command = Command::wait;
+      expect(values == 1, "wait takes MS");
+      line_.ms = number(1, "MS", 0, kMaxWaitMs);
+    } else if (name == "shot" || name == "dump") {
+      line_.command = name == "shot" ? Command::shot : Command::dump;
+      line_.file = file_name(words_[0]);
+    } else {
+      fail("unknown command '" + std::string(name) + "'");
+    }
+    return line_;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& problem) { throw ScriptError(number_, problem); }
+  void expect(bool ok, const char* problem) {
+    if (!ok) fail(problem);
+  }
+
+  int number(std::size_t index, const char* what, int low, int high) {
+    std::string_view word = words_[index];
+    long long value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
+      fail(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
+           std::to_string(high) + ", not '" + std::string(word) + "'");
+    return static_cast<int>(value);
+  }
+
+  void position(std::size_t index) {
+    line_.at_position = true;
+    line_.x = number(index, "X", 0, platform::kScreenWidth - 1);
+    line_.y = number(index + 1, "Y", 0, platform::kMaxScreenHeight - 1);
+  }
+
+  int buttons(std::size_t index) { return number(index, "BUTTONS", 1, kAllButtons); }
+
+  std::string file_name(std::string_view command) {
+    std::size_t after = static_cast<std::size_t>(command.data() - text_.data()) + command.size();
+    std::string_view name = trimmed(text_.substr(after));
+    if (name.empty()) fail(std::string(command) + " needs a file name");
+    if (name.back() == '/') fail("'" + std::string(name) + "' names a directory, not a file");
+    return std::string(name);
+  }
+
+  int number_;
+  std::string_view text_;
+  std::vector<std::string_view> words_;
+  ScriptLine line_;
+};
+
+}  // namespace
+
+ScriptError::ScriptError(int line, const std::string& problem)
+    : std::runtime_error("line " + std::to_string(line) + ": " + problem), line_(line) {}
+
+std::vector<ScriptLine> parse_script(std::string_view text) {
+  std::vector<ScriptLine> lines;
+  int number = 0;
+  while (!text.empty()) {
+    std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    ++number;
+    line = line.substr(0, line.find('#'));
+    if (trimmed(line).empty()) continue;
+    lines.push_back(LineParser(number, line).parse());
+  }
+  return lines;
+}
+
+std::vector<ScriptedEvent> timeline_of(const std::vector<ScriptLine>& lines) {
+  std::vector<ScriptedEvent> events;
+  for (const ScriptLine& line : lines) {
+    ScriptedEvent e;
+    e.line = line.number;
+    e.x = line.x;
+    e.y = line.y;
+    e.at_position = line.at_position;
+    e.buttons = line.buttons;
+    e.length = kMouseStep;
+    switch (line.command) {
+      case Command::click:
+        e.kind = ScriptedEvent::Kind::press;
+        events.push_back(e);
+        e.kind = ScriptedEvent::Kind::release;
+        e.at_position = false;
+        e.continues_line = true;
+        break;
+      case Command::press:
+        e.kind = ScriptedEvent::Kind::press;
+        break;
+      case Command::release:
+        e.kind = ScriptedEvent::Kind::release;
+        break;
+      case Command::move:
+        e.kind = ScriptedEvent::Kind::move;
+        break;
+      case Command::wait:
+        e.kind = ScriptedEvent::Kind::pause;
+        e.length = static_cast<Micros>(line.ms) * 1000;
+        break;
+      case Command::shot:
+      case Command::dump:
+        e.kind = ScriptedEvent::Kind::capture;
+        e.length = 0;
+        break;
+    }
+    events.push_back(e);
+  }
+  return events;
+}
+
+}  // namespace kelvora::rig

@@ -1,0 +1,137 @@
+// Writing the dump's JSON. Reals are written in the fewest digits that read back as the same
+// float, so a dump states the layout's positions exactly.
+#include "tools/rig/state_json.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace kelvora::rig {
+
+namespace {
+
+std::string real_text(float value) {
+  if (!std::isfinite(value)) return "null";
+  char text[32];
+  for (int digits = 1;; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value || digits == 9) return text;
+  }
+}
+
+class JsonObject {
+ public:
+  JsonObject() { out_ << '{'; }
+
+  JsonObject& field(const char* name, int value) {
+    key(name) << value;
+    return *this;
+  }
+  JsonObject& field(const char* name, float value) {
+    key(name) << real_text(value);
+    return *this;
+  }
+  template <std::size_t N>
+  JsonObject& field(const char* name, const std::array<std::int16_t, N>& values) {
+    std::ostream& out = key(name) << '[';
+    for (std::size_t i = 0; i < N; ++i) out << (i ? "," : "") << values[i];
+    out << ']';
+    return *this;
+  }
+  JsonObject& field(const char* name, const ButtonRect& b) {
+    key(name) << "{\"left\":" << b.left() << ",\"top\":" << b.top() << ",\"right\":" << b.right()
+              << ",\"bottom\":" << b.bottom() << '}';
+    return *this;
+  }
+
+  std::string text() { return out_.str() + "\n}\n"; }
+
+ private:
+  std::ostream& key(const char* name) {
+    out_ << (first_ ? "\n  \"" : ",\n  \"") << name << "\": ";
+    first_ = false;
+    return out_;
+  }
+
+  std::ostringstream out_;
+  bool first_ = true;
+};
+
+}  // namespace
+
+std::string state_json(const Context& c) {
+  const GameState& s = c.state;
+  const Layout& l = c.layout;
+  JsonObject json;
+  json.field("line_count", s.line_count)
+      .field("column_count", s.column_count)
+      .field("color_count", s.color_count)
+      .field("unique_impossible", s.unique_impossible)
+      .field("talvorn_rating", s.talvorn_rating)
+      .field("multiple_colors", s.multiple_colors)
+      .field("palette", s.palette)
+      .field("secret", s.secret)
+      .field("guess", s.guess)
+      .field("current_line", s.current_line)
+      .field("solved", s.solved)
+      .field("end_requested", s.end_requested)
+      .field("selected_color", s.selected_color)
+      .field("selected_index", s.selected_index)
+      .field("column_index", s.column_index)
+      .field("rating_slot", s.rating_slot);
+  json.field("board_left", l.board_left)
+      .field("board_top", l.board_top)
+      .field("board_right", l.board_right)
+      .field("board_bottom", l.board_bottom)
+      .field("panel_left", l.panel_left)
+      .field("panel_top", l.panel_top)
+      .field("panel_right", l.panel_right)
+      .field("panel_bottom", l.panel_bottom)
+      .field("panel_center_x", l.panel_center_x)
+      .field("message_left", l.message_left)
+      .field("message_top", l.message_top)
+      .field("message_right", l.message_right)
+      .field("message_bottom", l.message_bottom)
+      .field("first_peg_x", l.first_peg_x)
+      .field("peg_spacing", l.peg_spacing)
+      .field("first_line_y", l.first_line_y)
+      .field("line_spacing", l.line_spacing)
+      .field("peg_radius", l.peg_radius)
+      .field("rating_x", l.rating_x)
+      .field("rating_spacing", l.rating_spacing)
+      .field("rating_radius", l.rating_radius)
+      .field("secret_spacing", l.secret_spacing)
+      .field("secret_x0", l.secret_x0)
+      .field("title_y", l.title_y)
+      .field("palette_y", l.palette_y)
+      .field("line_complete_y", l.line_complete_y)
+      .field("erase_line_y", l.erase_line_y)
+      .field("new_game_y", l.new_game_y)
+      .field("end_game_y", l.end_game_y)
+      .field("cheat_y", l.cheat_y)
+      .field("start_game_y", l.start_game_y)
+      .field("multiple_radio_y", l.multiple_radio_y)
+      .field("failed_text_y", l.failed_text_y)
+      .field("solved_text_y", l.solved_text_y)
+      .field("algorithm_radio_y", l.algorithm_radio_y)
+      .field("secret_row_y", l.secret_row_y)
+      .field("hint_line1_y", l.hint_line1_y)
+      .field("hint_line2_y", l.hint_line2_y)
+      .field("end_choice_y", l.end_choice_y)
+      .field("reveal_y", l.reveal_y)
+      .field("line_complete_button", l.line_complete_button)
+      .field("erase_line_button", l.erase_line_button)
+      .field("new_game_button", l.new_game_button)
+      .field("end_game_button", l.end_game_button)
+      .field("cheat_button", l.cheat_button)
+      .field("start_game_button", l.start_game_button)
+      .field("play_again_button", l.play_again_button)
+      .field("exit_button", l.exit_button);
+  json.field("getmaxx", c.gr.getmaxx())
+      .field("getmaxy", c.gr.getmaxy())
+      .field("color", c.gr.getcolor());
+  return json.text();
+}
+
+}  // namespace kelvora::rig

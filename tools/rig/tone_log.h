@@ -1,0 +1,14 @@
+// The tone log as the rig writes it: one line per change, the milliseconds of the virtual
+// clock, a blank, and the frequency in Hz with two decimals (0.00 for silence).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/hosts/headless_host.h"
+
+namespace kelvora::rig {
+
+std::string format_tone_log(const std::vector<platform::ToneChange>& tones);
+
+}  // namespace kelvora::rig
