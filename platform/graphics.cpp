@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/host.h"
@@ -28,18 +30,70 @@ constexpr DriverImage make_driver() {
   return d;
 }
 
-// Half-widths of the rows of an ellipse with radii rx, ry: row dy (|dy| <= ry) covers
-// x - w .. x + w. Radii are widened by half a pixel so that the poles are not single points
-// and the extreme rows and columns are exactly x +- rx and y +- ry.
-void ellipse_rows(int rx, int ry, std::vector<int>& half_width) {
-  half_width.assign(static_cast<std::size_t>(2 * ry + 1), 0);
-  double ax = rx + 0.5, ay = ry + 0.5;
-  for (int dy = 0; dy <= ry; ++dy) {
-    double t = 1.0 - (dy / ay) * (dy / ay);
-    int w = std::min(rx, static_cast<int>(std::floor(ax * std::sqrt(t))));
-    half_width[static_cast<std::size_t>(ry + dy)] = w;
-    half_width[static_cast<std::size_t>(ry - dy)] = w;
+using i64 = std::int64_t;
+
+// A column for a span: anything left or right of the screen is as good as one pixel off it.
+int to_span_x(i64 x) {
+  return static_cast<int>(std::clamp<i64>(x, -1, kScreenWidth));
+}
+
+// Walks the pixels of the line from (a_major, a_minor) to (b_major, b_minor), whose minor
+// extent is at most its major extent: one pixel for every major coordinate in 0..limit - 1
+// that the line covers, at the exact line's minor coordinate rounded half up. Coordinates of
+// any size: the products stay below 2^64 because the walk starts on the screen.
+template <class Put>
+void walk_line(i64 a_major, i64 a_minor, i64 b_major, i64 b_minor, int limit, Put put) {
+  if (a_major > b_major) std::swap(a_major, b_major), std::swap(a_minor, b_minor);
+  const i64 first = std::max<i64>(a_major, 0), last = std::min<i64>(b_major, limit - 1);
+  if (first > last) return;
+  const auto d_major = static_cast<std::uint64_t>(b_major - a_major);
+  const bool rising = b_minor >= a_minor;
+  const auto step = static_cast<std::uint64_t>(rising ? b_minor - a_minor : a_minor - b_minor);
+  // offset = d_minor * k / d_major as quotient and remainder, k the steps from the start.
+  const std::uint64_t product = step * static_cast<std::uint64_t>(first - a_major);
+  std::uint64_t quotient = product / d_major, remainder = product % d_major;
+  for (i64 major = first; major <= last; ++major) {
+    const auto q = static_cast<i64>(quotient);
+    const i64 offset = rising ? q + (2 * remainder >= d_major) : -q - (2 * remainder > d_major);
+    put(static_cast<int>(major), static_cast<int>(a_minor + offset));
+    remainder += step;
+    if (remainder >= d_major) remainder -= d_major, ++quotient;
   }
+}
+
+// Half-width of row dy of an ellipse with radii rx, ry: the row covers centre - w .. centre
+// + w; -1 off the ellipse. Radii are widened by half a pixel so that the poles are not single
+// points and the extreme rows and columns are exactly centre +- rx and centre +- ry.
+i64 half_width(i64 rx, i64 ry, i64 dy) {
+  if (dy < -ry || dy > ry) return -1;
+  const double ax = static_cast<double>(rx) + 0.5, ay = static_cast<double>(ry) + 0.5;
+  const double t = 1.0 - (static_cast<double>(dy) / ay) * (static_cast<double>(dy) / ay);
+  return std::min(rx, static_cast<i64>(std::floor(ax * std::sqrt(t))));
+}
+
+// Calls visit(row, half_width, inner) for every screen row of the ellipse: pixels within
+// `inner` of the centre column are inside it, the rest of the row (up to half_width) is its
+// rim, the shape pixels that touch a pixel outside the shape (inner < 0: the whole row).
+template <class Visit>
+void for_each_ellipse_row(int y, i64 rx, i64 ry, int height, Visit visit) {
+  const i64 first = std::max<i64>(i64{y} - ry, 0), last = std::min<i64>(i64{y} + ry, height - 1);
+  if (first > last) return;
+  i64 above = half_width(rx, ry, first - 1 - y), here = half_width(rx, ry, first - y);
+  for (i64 row = first; row <= last; ++row) {
+    const i64 below = half_width(rx, ry, row + 1 - y);
+    visit(static_cast<int>(row), here, std::min({here - 1, above, below}));
+    above = here;
+    here = below;
+  }
+}
+
+// The bytes a saved area needs: the header and one byte a pixel; 0 when the header cannot
+// describe it (more than 65536 pixels a side) or the count does not fit in an unsigned.
+std::uint64_t saved_area_bytes(i64 left, i64 top, i64 right, i64 bottom) {
+  const i64 w = std::abs(right - left) + 1, h = std::abs(bottom - top) + 1;
+  if (w > 65536 || h > 65536) return 0;
+  const auto bytes = 4 + static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+  return bytes > std::numeric_limits<unsigned>::max() ? 0 : bytes;
 }
 
 }  // namespace
@@ -123,16 +177,11 @@ void Graphics::span(int y, int x1, int x2, int color) {
 
 void Graphics::draw_line(int x1, int y1, int x2, int y2, int color) {
   if (y1 == y2) return span(y1, std::min(x1, x2), std::max(x1, x2), color);
-  int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    plot(x1, y1, color);
-    if (x1 == x2 && y1 == y2) break;
-    int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x1 += sx;
-    if (e2 <= dx) err += dx, y1 += sy;
-  }
+  const i64 dx = i64{x2} - x1, dy = i64{y2} - y1;
+  if (std::abs(dx) >= std::abs(dy))
+    walk_line(x1, y1, x2, y2, kScreenWidth, [&](int x, int y) { plot(x, y, color); });
+  else
+    walk_line(y1, x1, y2, x2, height_, [&](int y, int x) { plot(x, y, color); });
 }
 
 void Graphics::lineto(int x, int y) {
@@ -164,7 +213,7 @@ void Graphics::drawpoly(int count, const std::int16_t* points) {
 void Graphics::fillpoly(int count, const std::int16_t* points) {
   ++version_;
   if (count < 2) return;
-  int fill = fill_pattern_ == EMPTY_FILL ? 0 : fill_color_;
+  const int fill = fill_pattern_ == EMPTY_FILL ? 0 : fill_color_;
   int top = points[1], bottom = points[1];
   for (int i = 1; i < count; ++i) {
     top = std::min<int>(top, points[2 * i + 1]);
@@ -172,74 +221,59 @@ void Graphics::fillpoly(int count, const std::int16_t* points) {
   }
   top = std::max(top, 0);
   bottom = std::min(bottom, height_ - 1);
-  // Even-odd scanline fill through the pixel rows; the outline below covers the edges.
-  std::vector<double> crossings;
+  // A row crosses each edge at most once. The program's polygons are small enough for the
+  // crossings to live on the stack; only a larger one allocates, once per call.
+  std::array<double, 32> local;
+  std::vector<double> large;
+  double* crossings = local.data();
+  if (static_cast<std::size_t>(count) > local.size()) {
+    large.resize(static_cast<std::size_t>(count));
+    crossings = large.data();
+  }
+  // Even-odd scanline fill through the pixel centres; the outline below covers the edges.
   for (int y = top; y <= bottom; ++y) {
-    crossings.clear();
+    std::size_t found = 0;
     for (int i = 0; i < count; ++i) {
-      int j = (i + 1) % count;
-      double ax = points[2 * i], ay = points[2 * i + 1];
-      double bx = points[2 * j], by = points[2 * j + 1];
-      if (ay == by) continue;
-      if ((y >= std::min(ay, by)) && (y < std::max(ay, by)))
-        crossings.push_back(ax + (y - ay) * (bx - ax) / (by - ay));
+      const int j = i + 1 == count ? 0 : i + 1;
+      const double ax = points[2 * i], ay = points[2 * i + 1];
+      const double bx = points[2 * j], by = points[2 * j + 1];
+      if (y >= std::min(ay, by) && y < std::max(ay, by))
+        crossings[found++] = ax + (y - ay) * (bx - ax) / (by - ay);
     }
-    std::sort(crossings.begin(), crossings.end());
-    for (std::size_t k = 0; k + 1 < crossings.size(); k += 2)
+    std::sort(crossings, crossings + found);
+    for (std::size_t k = 0; k + 1 < found; k += 2)
       span(y, static_cast<int>(std::ceil(crossings[k])),
            static_cast<int>(std::floor(crossings[k + 1])), fill);
   }
   for (int i = 0; i < count; ++i) {
-    int j = (i + 1) % count;
+    const int j = i + 1 == count ? 0 : i + 1;
     draw_line(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1], color_);
   }
 }
 
 void Graphics::fillellipse(int x, int y, int x_radius, int y_radius) {
   ++version_;
-  int rx = std::abs(x_radius), ry = std::abs(y_radius);
-  int fill = fill_pattern_ == EMPTY_FILL ? 0 : fill_color_;
-  std::vector<int> w;
-  ellipse_rows(rx, ry, w);
-  auto width_at = [&](int row) {
-    return row < 0 || row > 2 * ry ? -1 : w[static_cast<std::size_t>(row)];
-  };
-  for (int row = 0; row <= 2 * ry; ++row) {
-    int hw = width_at(row);
-    // The rim is every pixel of the shape that touches a pixel outside it.
-    int inner = std::min({hw - 1, width_at(row - 1), width_at(row + 1)});
-    int py = y - ry + row;
-    if (inner >= 0) {
-      span(py, x - inner, x + inner, fill);
-      span(py, x - hw, x - inner - 1, color_);
-      span(py, x + inner + 1, x + hw, color_);
-    } else {
-      span(py, x - hw, x + hw, color_);
-    }
-  }
+  const int fill = fill_pattern_ == EMPTY_FILL ? 0 : fill_color_;
+  for_each_ellipse_row(y, std::abs(i64{x_radius}), std::abs(i64{y_radius}), height_,
+                       [&](int row, i64 half, i64 inner) {
+                         if (inner < 0)
+                           return span(row, to_span_x(x - half), to_span_x(x + half), color_);
+                         span(row, to_span_x(x - inner), to_span_x(x + inner), fill);
+                         span(row, to_span_x(x - half), to_span_x(x - inner - 1), color_);
+                         span(row, to_span_x(x + inner + 1), to_span_x(x + half), color_);
+                       });
 }
 
 void Graphics::circle(int x, int y, int radius) {
   ++version_;
-  int rx = std::abs(radius);
+  const i64 rx = std::abs(i64{radius});
   // The 640 x 350 screen is shown at 4:3, so its pixels are taller than wide.
-  int ry = height_ == 350 ? static_cast<int>(std::lround(rx * 350.0 / 480.0)) : rx;
-  std::vector<int> w;
-  ellipse_rows(rx, ry, w);
-  auto width_at = [&](int row) {
-    return row < 0 || row > 2 * ry ? -1 : w[static_cast<std::size_t>(row)];
-  };
-  for (int row = 0; row <= 2 * ry; ++row) {
-    int hw = width_at(row);
-    int inner = std::min({hw - 1, width_at(row - 1), width_at(row + 1)});
-    int py = y - ry + row;
-    if (inner >= 0) {
-      span(py, x - hw, x - inner - 1, color_);
-      span(py, x + inner + 1, x + hw, color_);
-    } else {
-      span(py, x - hw, x + hw, color_);
-    }
-  }
+  const i64 ry = height_ == 350 ? std::llround(static_cast<double>(rx) * 350.0 / 480.0) : rx;
+  for_each_ellipse_row(y, rx, ry, height_, [&](int row, i64 half, i64 inner) {
+    if (inner < 0) return span(row, to_span_x(x - half), to_span_x(x + half), color_);
+    span(row, to_span_x(x - half), to_span_x(x - inner - 1), color_);
+    span(row, to_span_x(x + inner + 1), to_span_x(x + half), color_);
+  });
 }
 
 void Graphics::putpixel(int x, int y, int color) {
@@ -255,32 +289,49 @@ int Graphics::getpixel(int x, int y) const {
 }
 
 unsigned Graphics::imagesize(int left, int top, int right, int bottom) const {
-  unsigned w = static_cast<unsigned>(std::abs(right - left) + 1);
-  unsigned h = static_cast<unsigned>(std::abs(bottom - top) + 1);
-  return 4 + w * h;
+  return static_cast<unsigned>(saved_area_bytes(left, top, right, bottom));
 }
 
+// The area keeps its full size even where it lies off the screen; those pixels are saved as
+// colour 0.
 void Graphics::getimage(int left, int top, int right, int bottom, void* buffer) const {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
+  if (saved_area_bytes(left, top, right, bottom) == 0) return;
+  const i64 x1 = std::min(left, right), x2 = std::max(left, right);
+  const i64 y1 = std::min(top, bottom), y2 = std::max(top, bottom);
+  const i64 w = x2 - x1 + 1, h = y2 - y1 + 1;
   auto* out = static_cast<std::uint8_t*>(buffer);
-  int w = right - left + 1, h = bottom - top + 1;
   out[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
   out[1] = static_cast<std::uint8_t>((w - 1) >> 8);
   out[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
   out[3] = static_cast<std::uint8_t>((h - 1) >> 8);
   out += 4;
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) *out++ = static_cast<std::uint8_t>(getpixel(x, y));
+  const i64 on_left = std::max<i64>(x1, 0), on_right = std::min<i64>(x2, kScreenWidth - 1);
+  for (i64 y = y1; y <= y2; ++y, out += w) {
+    std::memset(out, 0, static_cast<std::size_t>(w));
+    if (y < 0 || y >= height_ || on_left > on_right) continue;
+    std::memcpy(out + (on_left - x1),
+                &pixels_[static_cast<std::size_t>(y * kScreenWidth + on_left)],
+                static_cast<std::size_t>(on_right - on_left + 1));
+  }
 }
 
+// Puts back the part of a saved area that lies on the screen; the rest is skipped, so an
+// area saved partly off the screen comes back exactly where it was taken from.
 void Graphics::putimage(int left, int top, const void* buffer, int /*op*/) {
   ++version_;
   const auto* in = static_cast<const std::uint8_t*>(buffer);
-  int w = (in[0] | (in[1] << 8)) + 1, h = (in[2] | (in[3] << 8)) + 1;
+  const i64 w = (in[0] | (in[1] << 8)) + 1, h = (in[2] | (in[3] << 8)) + 1;
   in += 4;
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col) plot(left + col, top + row, in[row * w + col]);
+  const i64 first_col = std::max<i64>(0, -i64{left});
+  const i64 last_col = std::min<i64>(w - 1, kScreenWidth - 1 - i64{left});
+  const i64 first_row = std::max<i64>(0, -i64{top});
+  const i64 last_row = std::min<i64>(h - 1, height_ - 1 - i64{top});
+  if (first_col > last_col) return;
+  for (i64 row = first_row; row <= last_row; ++row) {
+    const std::uint8_t* from = in + row * w + first_col;
+    std::uint8_t* to = pixels_.data() + ((top + row) * kScreenWidth + left + first_col);
+    for (i64 n = last_col - first_col; n >= 0; --n) *to++ = static_cast<std::uint8_t>(*from++ & 15);
+  }
 }
 
 Frame Graphics::frame() const {

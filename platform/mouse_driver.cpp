@@ -6,8 +6,18 @@
 namespace kelvora::platform {
 
 namespace {
+// The press record of a button, as function 5 numbers them; -1 for no button of ours.
 int button_index(int button) {
-  return button == MouseDriver::kLeft ? 0 : button == MouseDriver::kRight ? 1 : 2;
+  switch (button) {
+    case MouseDriver::kLeft:
+      return 0;
+    case MouseDriver::kRight:
+      return 1;
+    case MouseDriver::kMiddle:
+      return 2;
+    default:
+      return -1;
+  }
 }
 std::int16_t as16(int v) {
   return static_cast<std::int16_t>(v);
@@ -78,6 +88,7 @@ void MouseDriver::pointer_moved(int x, int y) {
 }
 
 void MouseDriver::button_changed(int button, bool down) {
+  if (button_index(button) < 0) return;
   if (down) {
     if (!(held_ & button)) {
       PressRecord& record = presses_[static_cast<std::size_t>(button_index(button))];

@@ -10,7 +10,9 @@ constexpr unsigned kTimerClock = 1193181;  // Hz of the PC's programmable interv
 
 Pc::Pc(Host& host) : host_(host), graphics_(host), time_(host.now()) {}
 
+// Before graphics start and after they end there is no screen to show.
 void Pc::present() {
+  if (!graphics_.active()) return;
   Frame frame = graphics_.frame();
   frame.cursor_visible = mouse_.cursor_visible();
   frame.cursor_x = mouse_.x();
@@ -22,7 +24,9 @@ void Pc::present() {
 MouseRegs Pc::mouse(const MouseRegs& in) {
   switch (in.ax) {
     case 0:
+      // The reset fits the pointer's range to the current screen mode.
       mouse_.set_present(host_.has_pointing_device());
+      mouse_.set_screen(kScreenWidth, graphics_.height());
       return mouse_.call(in);
     case 4: {
       MouseRegs out = mouse_.call(in);
