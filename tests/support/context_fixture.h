@@ -1,7 +1,8 @@
-// A fresh emulated PC on a FakeHost with graphics started, and a Context over it, for tests
+// A fresh emulated PC on a FakeHost with the fonts registered and graphics started, and a Context over it, for tests
 // of the program's routines.
 #pragma once
 
+#include "platform/font.h"
 #include "platform/pc.h"
 #include "screen/layout.h"
 #include "shell/context.h"
@@ -15,6 +16,8 @@ struct ContextFixture {
       : pc(host), c(pc) {
     host.pointing_device = true;
     c.gr.registerbgidriver(platform::linked_egavga_driver);
+    c.gr.registerbgifont(platform::linked_triplex_font);
+    c.gr.registerbgifont(platform::linked_small_font);
     int driver = height == 350 ? platform::EGA : platform::DETECT;
     int mode = height == 350 ? platform::EGAHI : 0;
     c.gr.initgraph(driver, mode, "");
