@@ -14,25 +14,10 @@
 
 #include "platform/font.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
+#include "tests/support/fake_host.h"
 
 namespace kelvora::platform {
 namespace {
-
-class NullHost : public Host {
- public:
-  bool open_display(int, int) override { return true; }
-  void close_display() override {}
-  void present(const Frame&) override {}
-  void poll_input(MouseDriver&, bool) override {}
-  void wait_until(Micros, MouseDriver&) override {}
-  void set_tone(Micros, double) override {}
-  Micros now() override { return 0; }
-  std::int64_t calendar_time() override { return 0; }
-  void write_console(std::string_view) override {}
-  void flush_console() override {}
-  int read_char() override { return -1; }
-};
 
 // The bounding box of the drawn pixels.
 struct Ink {
@@ -86,7 +71,7 @@ class TextTest : public ::testing::Test {
     return {g.pixels(), g.pixels() + kScreenWidth * kMaxScreenHeight};
   }
 
-  NullHost host;
+  test::FakeHost host;
   Graphics g{host};
   int font_ = DEFAULT_FONT, size_ = 1, horizontal_ = LEFT_TEXT, vertical_ = TOP_TEXT;
 };
