@@ -38,7 +38,10 @@ void print_intro(Pc& pc) {
   pc.flush();
 }
 
-int run(Context& c, int argc, const char* const* argv, const LinkedData& linked) {
+}  // namespace
+
+std::optional<int> start_up(Context& c, int argc, const char* const* argv,
+                            const LinkedData& linked) {
   Graphics& gr = c.gr;
   if (gr.registerbgidriver(*linked.driver) < 0) return 1;
   if (gr.registerbgifont(*linked.triplex) < 0) return 1;
@@ -74,20 +77,18 @@ int run(Context& c, int argc, const char* const* argv, const LinkedData& linked)
     return 2;
   }
   mouse_show(c.pc);
-
-  Outcome outcome = run_games(c);
-  gr.closegraph();
-  if (outcome == Outcome::won) return 4;
-  c.pc.write("thank you for playing Kelvora, Jorvan\n");
-  c.pc.flush();
-  return 0;
+  return std::nullopt;
 }
-
-}  // namespace
 
 int run_kelvora(Context& c, int argc, const char* const* argv, const LinkedData& linked) {
   try {
-    return run(c, argc, argv, linked);
+    if (std::optional<int> status = start_up(c, argc, argv, linked)) return *status;
+    Outcome outcome = run_games(c);
+    c.gr.closegraph();
+    if (outcome == Outcome::won) return 4;
+    c.pc.write("thank you for playing Kelvora, Jorvan\n");
+    c.pc.flush();
+    return 0;
   } catch (const RunEnded& ended) {
     c.gr.closegraph();
     c.pc.flush();

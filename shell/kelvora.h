@@ -1,6 +1,8 @@
 // The program's entry routine: start-up, the games, and every way out with its status.
 #pragma once
 
+#include <optional>
+
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "shell/context.h"
@@ -13,6 +15,11 @@ struct LinkedData {
   const platform::StrokeFont* triplex = &platform::linked_triplex_font;
   const platform::StrokeFont* small = &platform::linked_small_font;
 };
+
+// The start-up, up to the visible cursor on the drawn screen. Returns the exit status when the
+// program must end there, or nothing when the games can begin.
+std::optional<int> start_up(Context& c, int argc, const char* const* argv,
+                            const LinkedData& linked = {});
 
 // Runs the program on the context's PC with the given command line (argv[0] is the program
 // name) and returns its exit status. A host that ends the run early (platform::RunEnded) is
