@@ -123,7 +123,6 @@ void HeadlessHost::wait_until(Micros until, MouseDriver& mouse) {
       now_ = next_due_;
       on_capture_(event);
     } else {
-      now_ = std::max(now_, next_due_);
       apply(event, mouse);
     }
     finish_step(next_due_);

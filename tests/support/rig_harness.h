@@ -19,7 +19,7 @@
 namespace kelvora::test {
 
 struct RigOptions {
-  std::string stdin_text;          // what the program reads; -1 after its end
+  std::string stdin_text{};        // what the program reads; -1 after its end
   std::int64_t calendar_time = 0;  // the calendar time at virtual time 0
   bool no_mouse = false;
   // Write every shot and dump to its file; otherwise only names with a directory part are

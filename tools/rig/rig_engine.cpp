@@ -39,6 +39,7 @@ class Captures {
     try {
       if (line.command == ScriptLine::Command::shot) {
         const platform::IndexedImage& screen = host_.screen();
+        if (screen.pixels.empty()) throw std::runtime_error("no screen has been shown yet");
         result_.shots[line.file] = screen;
         if (writes_file(line.file))
           save(line.file, [&] { platform::write_png(line.file, screen); });

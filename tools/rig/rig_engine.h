@@ -3,7 +3,7 @@
 //
 // Statuses besides the program's own: 100 when the script is used up while the program waits
 // for input, 65 when the program ends with script lines left, 73 when a shot or dump cannot be
-// written. Each of the last two leaves one line on the error stream.
+// taken or written. Each of the last two leaves one line on the error stream.
 #pragma once
 
 #include <cstdint>
