@@ -40,7 +40,7 @@ class RecordReader {
       vertices += line;
     }
     if (!is_blank(vertices.substr(wanted)))
-      fail("a glyph record holds more vertices than its count says");
+      fail("a glyph record's length does not match its vertex count");
     vertices.resize(wanted);
     return true;
   }
