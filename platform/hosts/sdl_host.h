@@ -1,0 +1,41 @@
+// SdlHost: the emulated PC's real world on a desktop: a window showing the screen at 4:3, the
+// real mouse, the sound device and the process's console. Only sdl_host.cpp sees the toolkit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace kelvora::platform {
+
+class SdlHost : public Host {
+ public:
+  // Opens the sound device (or notes on standard error why the run stays silent) and takes
+  // over the interrupt signal. One host per process.
+  SdlHost();
+  // Lets the queued tones play out first, for a bounded time.
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  bool open_display(int width, int height) override;
+  void close_display() override;
+  void present(const Frame& frame) override;
+  void poll_input(MouseDriver& mouse, bool idle) override;
+  void wait_until(Micros until, MouseDriver& mouse) override;
+  void set_tone(Micros at, double hz) override;
+  void move_pointer(int x, int y) override;
+  Micros now() override;
+  std::int64_t calendar_time() override;
+  void write_console(std::string_view text) override;
+  void flush_console() override;
+  int read_char() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kelvora::platform
