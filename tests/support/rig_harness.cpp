@@ -1,8 +1,11 @@
 // The in-process rig and the golden-picture comparison.
 #include "tests/support/rig_harness.h"
 
+#include <stdlib.h>  // mkdtemp
+
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/hosts/png_file.h"
 #include "shell/kelvora.h"
@@ -73,6 +76,20 @@ RigRun run_rig(std::string_view script, const std::vector<std::string>& args,
       script,
       [&](Context& c) { return run_kelvora(c, static_cast<int>(argv.size()) - 1, argv.data()); },
       options);
+}
+
+ScratchDirectory::ScratchDirectory() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("kelvora-" + name + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory " + pattern);
+  path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 std::filesystem::path golden_directory() {

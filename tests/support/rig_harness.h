@@ -41,6 +41,20 @@ RigRun run_rig(std::string_view script, const std::vector<std::string>& args,
 RigRun run_rig(std::string_view script, const rig::Program& program,
                const RigOptions& options = {});
 
+// A new empty directory for the running test's files, unique to this process; removed with
+// everything in it when the object goes.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 std::filesystem::path golden_directory();
 
 // Exact comparison of a picture with the golden NAME.png in `directory`.

@@ -9,18 +9,10 @@
 #include <sstream>
 
 #include "platform/hosts/png_file.h"
+#include "tests/support/rig_harness.h"
 
 namespace kelvora::platform {
 namespace {
-
-std::filesystem::path scratch_dir() {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("kelvora_headless_" +
-              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 IndexedImage every_colour_image(int height) {
   IndexedImage image;
@@ -33,7 +25,8 @@ IndexedImage every_colour_image(int height) {
 }
 
 TEST(PngFile, RoundTripKeepsColourNumbersAndPalette) {
-  auto dir = scratch_dir();
+  test::ScratchDirectory scratch;
+  const auto& dir = scratch.path();
   for (int height : {480, 350}) {
     IndexedImage image = every_colour_image(height);
     // A background colour set to another entry's colour: numbers must not merge.
@@ -45,7 +38,8 @@ TEST(PngFile, RoundTripKeepsColourNumbersAndPalette) {
 }
 
 TEST(PngFile, FailuresNameTheFile) {
-  auto dir = scratch_dir();
+  test::ScratchDirectory scratch;
+  const auto& dir = scratch.path();
   std::string not_png = (dir / "not.png").string();
   std::ofstream(not_png) << "plain text";
   std::string missing_dir = (dir / "missing" / "a.png").string();

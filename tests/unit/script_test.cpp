@@ -378,9 +378,8 @@ TEST(ScriptStatus, NoPointingDeviceMeansNoDriver) {
 }
 
 TEST(ScriptStatus, CaptureThatCannotBeWrittenEndsTheRun) {
-  auto dir = std::filesystem::temp_directory_path() / "kelvora_rig_unwritable";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  test::ScratchDirectory scratch;
+  const auto& dir = scratch.path();
   std::ofstream(dir / "plain") << "a file, not a directory";
   std::string script = "click\nshot " + (dir / "plain" / "a.png").string() + "\nclick";
   test::RigRun run = run_rig(script, leave_after(2));
@@ -495,12 +494,8 @@ TEST(ScriptDump, CoversEveryFieldOfTheStructs) {
 
 class ScriptFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / "kelvora_rig_files";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  std::filesystem::path dir_;
+  test::ScratchDirectory scratch_;
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(ScriptFiles, NamesWithADirectoryAreWrittenBareNamesKeptInMemory) {
