@@ -87,6 +87,41 @@ void for_each_ellipse_row(int y, i64 rx, i64 ry, int height, Visit visit) {
   }
 }
 
+// A polygon edge that is not horizontal, as the scanline fill meets it: rows top .. bottom - 1
+// cross it (half-open, so a vertex between two edges is crossed once), at
+// ax + (y - ay) * dx / dy.
+struct FillEdge {
+  int top, bottom;
+  double ax, ay, dx, dy;
+};
+
+// Fills runs of framebuffer bytes in one colour, joining a run that starts where the last one
+// ended (a row's right edge and the next row's left edge) into one fill. Its lengths have no
+// small bound the compiler can see, so each fill is the library's memset, which is several
+// times faster on short rows than the inline string store chosen for bounded lengths.
+class RunFill {
+ public:
+  RunFill(std::uint8_t* pixels, int color) : pixels_(pixels), color_(color & 15) {}
+  void add(std::size_t start, std::size_t length) {
+    if (length_ != 0 && start == start_ + length_) {
+      length_ += length;
+      return;
+    }
+    finish();
+    start_ = start;
+    length_ = length;
+  }
+  void finish() {
+    if (length_ != 0) std::memset(pixels_ + start_, color_, length_);
+    length_ = 0;
+  }
+
+ private:
+  std::uint8_t* pixels_;
+  int color_;
+  std::size_t start_ = 0, length_ = 0;
+};
+
 // The bytes a saved area needs: the header and one byte a pixel; 0 when the header cannot
 // describe it (more than 65536 pixels a side) or the count does not fit in an unsigned.
 std::uint64_t saved_area_bytes(i64 left, i64 top, i64 right, i64 bottom) {
@@ -213,40 +248,59 @@ void Graphics::drawpoly(int count, const std::int16_t* points) {
 void Graphics::fillpoly(int count, const std::int16_t* points) {
   ++version_;
   if (count < 2) return;
-  const int fill = fill_pattern_ == EMPTY_FILL ? 0 : fill_color_;
+  const auto n = static_cast<std::size_t>(count);
+  // The program's polygons are small enough for their edges and a row's crossings to live on
+  // the stack; only a larger polygon allocates, once per call.
+  constexpr std::size_t kOnStack = 32;
+  std::array<FillEdge, kOnStack> edge_store;
+  std::array<double, kOnStack> crossing_store;
+  std::vector<FillEdge> edge_heap;
+  std::vector<double> crossing_heap;
+  FillEdge* edges = edge_store.data();
+  double* crossings = crossing_store.data();
+  if (n > kOnStack) {
+    edge_heap.resize(n);
+    crossing_heap.resize(n);
+    edges = edge_heap.data();
+    crossings = crossing_heap.data();
+  }
+  std::size_t edge_count = 0;
   int top = points[1], bottom = points[1];
-  for (int i = 1; i < count; ++i) {
-    top = std::min<int>(top, points[2 * i + 1]);
-    bottom = std::max<int>(bottom, points[2 * i + 1]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = i + 1 == n ? 0 : i + 1;
+    const int ax = points[2 * i], ay = points[2 * i + 1];
+    const int bx = points[2 * j], by = points[2 * j + 1];
+    top = std::min(top, ay);
+    bottom = std::max(bottom, ay);
+    if (ay != by)
+      edges[edge_count++] = {std::min(ay, by),
+                             std::max(ay, by),
+                             static_cast<double>(ax),
+                             static_cast<double>(ay),
+                             static_cast<double>(bx - ax),
+                             static_cast<double>(by - ay)};
   }
   top = std::max(top, 0);
   bottom = std::min(bottom, height_ - 1);
-  // A row crosses each edge at most once. The program's polygons are small enough for the
-  // crossings to live on the stack; only a larger one allocates, once per call.
-  std::array<double, 32> local;
-  std::vector<double> large;
-  double* crossings = local.data();
-  if (static_cast<std::size_t>(count) > local.size()) {
-    large.resize(static_cast<std::size_t>(count));
-    crossings = large.data();
-  }
   // Even-odd scanline fill through the pixel centres; the outline below covers the edges.
+  RunFill fill(pixels_.data(), fill_pattern_ == EMPTY_FILL ? 0 : fill_color_);
   for (int y = top; y <= bottom; ++y) {
     std::size_t found = 0;
-    for (int i = 0; i < count; ++i) {
-      const int j = i + 1 == count ? 0 : i + 1;
-      const double ax = points[2 * i], ay = points[2 * i + 1];
-      const double bx = points[2 * j], by = points[2 * j + 1];
-      if (y >= std::min(ay, by) && y < std::max(ay, by))
-        crossings[found++] = ax + (y - ay) * (bx - ax) / (by - ay);
-    }
+    for (std::size_t e = 0; e < edge_count; ++e)
+      if (y >= edges[e].top && y < edges[e].bottom)
+        crossings[found++] = edges[e].ax + (y - edges[e].ay) * edges[e].dx / edges[e].dy;
     std::sort(crossings, crossings + found);
-    for (std::size_t k = 0; k + 1 < found; k += 2)
-      span(y, static_cast<int>(std::ceil(crossings[k])),
-           static_cast<int>(std::floor(crossings[k + 1])), fill);
+    const auto row = static_cast<std::size_t>(y) * kScreenWidth;
+    for (std::size_t k = 0; k + 1 < found; k += 2) {
+      const int x1 = std::max(static_cast<int>(std::ceil(crossings[k])), 0);
+      const int x2 = std::min(static_cast<int>(std::floor(crossings[k + 1])), kScreenWidth - 1);
+      if (x1 <= x2)
+        fill.add(row + static_cast<std::size_t>(x1), static_cast<std::size_t>(x2 - x1 + 1));
+    }
   }
-  for (int i = 0; i < count; ++i) {
-    const int j = i + 1 == count ? 0 : i + 1;
+  fill.finish();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = i + 1 == n ? 0 : i + 1;
     draw_line(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1], color_);
   }
 }
