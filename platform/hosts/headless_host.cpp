@@ -118,7 +118,7 @@ void HeadlessHost::wait_until(Micros until, MouseDriver& mouse) {
   while (step_due(until)) {
     const ScriptedEvent& event = script_[next_];
     if (event.kind == ScriptedEvent::Kind::capture) {
-      // Due before this wait began: it waits for the program's next wait for input.
+      // Due when this wait began, so not passed by it: taken at the next wait for input.
       if (next_due_ <= start) break;
       now_ = next_due_;
       on_capture_(event);
