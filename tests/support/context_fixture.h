@@ -1,5 +1,5 @@
-// A fresh emulated PC on a FakeHost with the fonts registered and graphics started, and a Context over it, for tests
-// of the program's routines.
+// A fresh emulated PC on a FakeHost with the fonts registered and graphics started, and a Context
+// over it, for tests of the program's routines.
 #pragma once
 
 #include "platform/font.h"

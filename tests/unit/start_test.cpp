@@ -36,7 +36,8 @@ test::RigRun start_only(const std::vector<std::string>& args) {
 }
 
 TEST(Start, IntroductionBeepAndNeedsAMouse) {
-  test::RigRun run = run_rig("", std::vector<std::string>{}, {.stdin_text = "xyz\n", .no_mouse = true});
+  test::RigRun run =
+      run_rig("", std::vector<std::string>{}, {.stdin_text = "xyz\n", .no_mouse = true});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.console, std::string(kIntro) + "Kelvora needs a mouse to be run, sorry...\n");
   // The error beep sounds before the wait for Return.
