@@ -13,7 +13,7 @@ Cases:
   console           standard input read to its end; an interrupt ends a read and a wait for
                     a click with status 130
   sound             seven 5 ms bursts, 6 ms apart, to the quarter millisecond in the output
-  sound-under-load  the same while every core is busy
+  sound-under-load  the same while every core is busy four times over
 """
 
 import argparse
@@ -223,8 +223,10 @@ def case_sound(args):
 
 def case_sound_under_load(args):
     require("yes")
+    # Four busy processes a core: enough that calls made "now" instead of at their stamps
+    # come out uneven, which a few busy processes on a many-core machine do not show.
     load = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL)
-            for _ in range((os.cpu_count() or 1) + 2)]
+            for _ in range(4 * (os.cpu_count() or 1))]
     try:
         for run in range(3):
             play_bursts(args, f"bursts-loaded-{run}.raw")
