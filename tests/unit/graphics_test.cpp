@@ -347,13 +347,21 @@ double distance_to_outline(const std::vector<std::pair<double, double>>& poly, d
 }
 
 TEST_F(GraphicsTest, FillpolyCoversTheInsideOfAnyShape) {
-  const std::vector<std::vector<std::int16_t>> shapes = {
+  std::vector<std::vector<std::int16_t>> shapes = {
       {100, 20, 300, 200, 10, 150},                    // triangle
       {50, 50, 250, 50, 250, 250, 150, 120, 50, 250},  // concave notch
       {200, 10,  240, 120, 350, 130, 260, 190, 300, 300,
        200, 230, 100, 300, 140, 190, 50,  130, 160, 120},  // star
       {-50, -40, 700, 100, 300, 600},                      // mostly off screen
   };
+  // More points than fit on the stack: a 48-pointed star.
+  std::vector<std::int16_t> many;
+  for (int i = 0; i < 48; ++i) {
+    const double angle = i * 3.14159265358979 / 24, r = i % 2 ? 100 : 200;
+    many.push_back(static_cast<std::int16_t>(std::lround(320 + r * std::cos(angle))));
+    many.push_back(static_cast<std::int16_t>(std::lround(240 + r * std::sin(angle))));
+  }
+  shapes.push_back(many);
   for (const auto& points : shapes) {
     SCOPED_TRACE(points.size() / 2);
     start();
