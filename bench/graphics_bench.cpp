@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "bench/memset_floor.h"
 #include "devices/button_rect.h"
 #include "platform/graphics.h"
 #include "tests/support/fake_host.h"
@@ -25,18 +25,6 @@ struct Screen {
   test::FakeHost host;
   Graphics g{host};
 };
-
-void BM_MemsetFramebuffer(benchmark::State& state) {
-  std::vector<std::uint8_t> framebuffer(kScreenWidth * kMaxScreenHeight);
-  int color = 0;
-  for (auto _ : state) {
-    std::memset(framebuffer.data(), ++color & 15, framebuffer.size());
-    benchmark::DoNotOptimize(framebuffer.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(framebuffer.size()));
-}
-BENCHMARK(BM_MemsetFramebuffer);
 
 void BM_FillpolyWholeScreen(benchmark::State& state) {
   Screen s;

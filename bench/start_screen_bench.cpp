@@ -2,25 +2,13 @@
 // and 10 colours, beside a memset of the framebuffer in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
+#include "bench/memset_floor.h"
 #include "screen/board.h"
 #include "screen/panel.h"
 #include "tests/support/context_fixture.h"
 
 namespace kelvora {
 namespace {
-
-void BM_FramebufferMemset(benchmark::State& state) {
-  std::vector<std::uint8_t> framebuffer(640 * 480);
-  for (auto _ : state) {
-    std::memset(framebuffer.data(), static_cast<int>(state.iterations() & 15), framebuffer.size());
-    benchmark::DoNotOptimize(framebuffer.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_FramebufferMemset);
 
 void BM_StartScreen(benchmark::State& state) {
   test::ContextFixture f(480, 30, 8, 10);

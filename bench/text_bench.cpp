@@ -3,10 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-#include <vector>
 
+#include "bench/memset_floor.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "tests/support/fake_host.h"
@@ -27,17 +26,6 @@ struct Screen {
   test::FakeHost host;
   Graphics g{host};
 };
-
-void BM_MemsetFramebufferBesideText(benchmark::State& state) {
-  std::vector<std::uint8_t> framebuffer(kScreenWidth * kMaxScreenHeight);
-  int color = 0;
-  for (auto _ : state) {
-    std::memset(framebuffer.data(), ++color & 15, framebuffer.size());
-    benchmark::DoNotOptimize(framebuffer.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_MemsetFramebufferBesideText);
 
 void draw_repeatedly(benchmark::State& state, int font, int size, std::string_view text) {
   Screen s(font, size);
