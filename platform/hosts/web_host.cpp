@@ -1,0 +1,233 @@
+// The web host.
+//
+// For: running Kelvora in a browser page, compiled to WebAssembly with Asyncify. Every call
+// into the page goes to the `host` object the page gave the module (web/host.js). Waiting is
+// never busy: a wait or a query that finds no input awaits a promise that the next input
+// event or a timeout resolves, and the browser paints meanwhile. Tones are handed over with
+// their stamps; the page schedules them on the audio clock, so the program only has to run
+// ahead of real time, not keep it to the millisecond.
+//
+// Cannot: move the real pointer (the program's moves affect only our drawn cursor); end the
+// page. The page's input handlers only queue events; nothing here runs inside them.
+#include "platform/hosts/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/cursor.h"
+#include "platform/mouse_driver.h"
+
+// clang-format off
+EM_JS(int, kelvora_js_open_display, (int width, int height, const void* cursor, int cursor_width,
+                                    int cursor_height), {
+  const arrow = new ImageData(new Uint8ClampedArray(
+      HEAPU8.slice(cursor, cursor + cursor_width * cursor_height * 4).buffer), cursor_width);
+  return Module.host.openDisplay(width, height, arrow) ? 1 : 0;
+});
+EM_JS(void, kelvora_js_close_display, (), { Module.host.closeDisplay(); });
+EM_JS(void, kelvora_js_show_picture, (const void* rgba, int width, int height), {
+  Module.host.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, kelvora_js_show_cursor, (int visible, int x, int y), {
+  Module.host.showCursor(visible != 0, x, y);
+});
+EM_JS(int, kelvora_js_next_event, (int* fields), {
+  const event = Module.host.nextEvent();
+  if (!event) return 0;
+  HEAP32[fields >> 2] = event.x;
+  HEAP32[(fields >> 2) + 1] = event.y;
+  HEAP32[(fields >> 2) + 2] = event.buttons;
+  return event.kind;
+});
+EM_ASYNC_JS(void, kelvora_js_wait_for_input, (double milliseconds), {
+  await Module.host.waitForInput(milliseconds);
+});
+EM_JS(void, kelvora_js_tone, (double at_micros, double hz), { Module.host.tone(at_micros, hz); });
+EM_JS(int, kelvora_js_has_pointing_device, (), { return Module.host.hasPointingDevice() ? 1 : 0; });
+EM_JS(void, kelvora_js_console_write, (const char* text, int length), {
+  Module.host.consoleWrite(UTF8ToString(text, length));
+});
+EM_JS(void, kelvora_js_error_write, (const char* text, int length), {
+  Module.host.errorWrite(UTF8ToString(text, length));
+});
+EM_ASYNC_JS(int, kelvora_js_read_key, (), { return await Module.host.readKey(); });
+EM_JS(void, kelvora_js_ended, (int status), { Module.host.ended(status); });
+// clang-format on
+
+namespace kelvora::platform {
+
+namespace {
+
+// The kinds of event the page queues (web/host.js).
+constexpr int kNoEvent = 0;
+constexpr int kPointer = 1;     // the pointer at x, y with these buttons held
+constexpr int kReleaseAll = 2;  // cancelled, capture lost or window blurred
+constexpr int kContact = 3;     // a touch or pen comes down at x, y: there, moved or not
+
+constexpr double kIdleWaitMs = 50;  // the longest a query for input waits at once
+// A wait returns at once while its end is at most this far ahead of real time; past that it
+// sleeps until its end is kResumeAhead ahead. The page schedules every tone at least as far
+// ahead on the audio clock, so nothing is heard early or late.
+constexpr Micros kMaxAhead = 50'000;
+constexpr Micros kResumeAhead = 25'000;
+// A tone stamped further behind real time than a wait lets the logical clock fall (the first
+// one after the program idled, before a wait has brought its clock up) starts when the call
+// comes, as on a speaker.
+constexpr Micros kStaleStamp = 20'000;
+
+constexpr int kButtons[] = {MouseDriver::kLeft, MouseDriver::kRight, MouseDriver::kMiddle};
+
+// A colour as the canvas stores it: bytes R, G, B, A in memory order.
+std::uint32_t canvas_color(std::uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
+}
+
+std::array<std::uint32_t, kCursorWidth * kCursorHeight> cursor_image() {
+  std::array<std::uint32_t, kCursorWidth * kCursorHeight> image{};
+  for (int y = 0; y < kCursorHeight; ++y)
+    for (int x = 0; x < kCursorWidth; ++x) {
+      const CursorInk ink = cursor_ink(x, y);
+      image[static_cast<std::size_t>(y * kCursorWidth + x)] =
+          ink == CursorInk::kBlack   ? canvas_color(0x000000)
+          : ink == CursorInk::kWhite ? canvas_color(0xFFFFFF)
+                                     : 0u;
+    }
+  return image;
+}
+
+}  // namespace
+
+bool WebHost::open_display(int width, int height) {
+  const auto cursor = cursor_image();
+  display_open_ =
+      kelvora_js_open_display(width, height, cursor.data(), kCursorWidth, kCursorHeight) != 0;
+  shown_any_ = false;
+  shown_pixels_.clear();
+  cursor_x_ = cursor_y_ = -1;
+  return display_open_;
+}
+
+void WebHost::close_display() {
+  if (!display_open_) return;
+  display_open_ = false;
+  kelvora_js_close_display();
+}
+
+void WebHost::present(const Frame& frame) {
+  if (!display_open_ || frame.pixels == nullptr) return;
+  if (shown_any_ && frame.version == shown_version_) return;
+  shown_any_ = true;
+  shown_version_ = frame.version;
+
+  // A new version may change only the cursor: the picture is sent when it differs.
+  const auto count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+  const bool same_picture = shown_pixels_.size() == count && *frame.palette == shown_palette_ &&
+                            std::equal(frame.pixels, frame.pixels + count, shown_pixels_.begin());
+  if (!same_picture) {
+    shown_pixels_.assign(frame.pixels, frame.pixels + count);
+    shown_palette_ = *frame.palette;
+    std::array<std::uint32_t, 16> colors{};
+    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = canvas_color(shown_palette_[i]);
+    rgba_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) rgba_[i] = colors[frame.pixels[i] & 15u];
+    kelvora_js_show_picture(rgba_.data(), frame.width, frame.height);
+  }
+  if (frame.cursor_visible != cursor_visible_ || frame.cursor_x != cursor_x_ ||
+      frame.cursor_y != cursor_y_) {
+    cursor_visible_ = frame.cursor_visible;
+    cursor_x_ = frame.cursor_x;
+    cursor_y_ = frame.cursor_y;
+    kelvora_js_show_cursor(cursor_visible_, cursor_x_, cursor_y_);
+  }
+}
+
+bool WebHost::deliver_input(MouseDriver& mouse) {
+  bool any = false;
+  std::array<int, 3> fields{};  // x, y, buttons
+  for (;;) {
+    const int kind = kelvora_js_next_event(fields.data());
+    switch (kind) {
+      case kNoEvent:
+        return any;
+      case kReleaseAll:
+        mouse.release_all();
+        break;
+      case kPointer:
+      case kContact: {
+        const auto [x, y, buttons] = fields;
+        if (kind == kContact || x != pointer_x_ || y != pointer_y_) {
+          pointer_x_ = x;
+          pointer_y_ = y;
+          mouse.pointer_moved(x, y);
+        }
+        const int held = mouse.buttons_held();
+        for (int button : kButtons)
+          if ((buttons ^ held) & button) mouse.button_changed(button, (buttons & button) != 0);
+        break;
+      }
+    }
+    any = true;
+  }
+}
+
+void WebHost::poll_input(MouseDriver& mouse, bool idle) {
+  if (deliver_input(mouse) || !idle) return;
+  kelvora_js_wait_for_input(kIdleWaitMs);
+  deliver_input(mouse);
+}
+
+void WebHost::wait_until(Micros until, MouseDriver& mouse) {
+  deliver_input(mouse);
+  if (until - now() <= kMaxAhead) return;
+  for (Micros left; (left = until - kResumeAhead - now()) > 0;) {
+    kelvora_js_wait_for_input(static_cast<double>(left) / 1000.0);
+    deliver_input(mouse);
+  }
+}
+
+void WebHost::set_tone(Micros at, double hz) {
+  const Micros now_micros = now();
+  if (now_micros - at > kStaleStamp) at = now_micros;
+  kelvora_js_tone(static_cast<double>(at), hz);
+}
+
+bool WebHost::has_pointing_device() {
+  return kelvora_js_has_pointing_device() != 0;
+}
+
+Micros WebHost::now() {
+  return static_cast<Micros>(emscripten_get_now() * 1000.0);
+}
+
+std::int64_t WebHost::calendar_time() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void WebHost::write_console(std::string_view text) {
+  console_.append(text);
+}
+
+void WebHost::write_error(std::string_view text) {
+  flush_console();
+  kelvora_js_error_write(text.data(), static_cast<int>(text.size()));
+}
+
+void WebHost::flush_console() {
+  if (console_.empty()) return;
+  kelvora_js_console_write(console_.data(), static_cast<int>(console_.size()));
+  console_.clear();
+}
+
+int WebHost::read_char() {
+  flush_console();
+  return kelvora_js_read_key();
+}
+
+void WebHost::report_end(int status) {
+  flush_console();
+  kelvora_js_ended(status);
+}
+
+}  // namespace kelvora::platform

@@ -1,0 +1,56 @@
+// WebHost: the emulated PC's real world in a browser page. The page's module (web/host.js)
+// owns the canvas, the pointer, the speaker and the console; this host hands frames, tones
+// and text to it and takes the pointer events it queued. Only web_host.cpp sees emscripten.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace kelvora::platform {
+
+class WebHost final : public Host {
+ public:
+  bool open_display(int width, int height) override;
+  void close_display() override;
+  void present(const Frame& frame) override;
+  void poll_input(MouseDriver& mouse, bool idle) override;
+  void wait_until(Micros until, MouseDriver& mouse) override;
+  void set_tone(Micros at, double hz) override;
+  bool has_pointing_device() override;
+  Micros now() override;
+  std::int64_t calendar_time() override;
+  void write_console(std::string_view text) override;
+  void write_error(std::string_view text) override;
+  void flush_console() override;
+  int read_char() override;
+
+  // Tells the page that the program has returned `status`.
+  void report_end(int status);
+
+ private:
+  // Applies every queued pointer event to the mouse model; true when there was one.
+  bool deliver_input(MouseDriver& mouse);
+
+  std::string console_;  // written but not yet flushed
+
+  bool display_open_ = false;
+  bool shown_any_ = false;
+  std::uint64_t shown_version_ = 0;
+  std::vector<std::uint8_t> shown_pixels_;  // the colour numbers on the canvas
+  std::array<std::uint32_t, 16> shown_palette_{};
+  std::vector<std::uint32_t> rgba_;  // the picture in the canvas's byte order
+  bool cursor_visible_ = false;
+  int cursor_x_ = -1, cursor_y_ = -1;
+
+  // Where the page last reported the pointer. Only a report elsewhere (or a new touch) moves
+  // the driver's pointer, so after the program has moved it (a reset, function 4) presses
+  // count there until the real pointer moves.
+  int pointer_x_ = -1, pointer_y_ = -1;
+};
+
+}  // namespace kelvora::platform

@@ -1,0 +1,116 @@
+// Whole runs of the program in headless Chromium, at 640 x 480 and at 640 x 350 (-e): the
+// introduction, the start screen against the rig's, a game won and a game lost.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { Player } from './player.mjs';
+import {
+  endStatus,
+  openPage,
+  rigStart,
+  Screen,
+  startBrowser,
+  startProgram,
+  waitForShot,
+} from './support.mjs';
+
+const INTRODUCTION = [
+  'Kelvora V1.1,  may 1991.',
+  '',
+  'you may wish to change the default line and column numbers:',
+  'start Kelvora with "Kelvra -hn -vm" , where n is the',
+  'number of lines and m the number of columns...',
+  '',
+  'other possible options: -m allow multiple occurence of  same color',
+  "                        -a talvorn's algorithm",
+  'Finally the -cn options gives you n colors to choose from.',
+  '',
+  "Thank's for playing Kelvora...!",
+  '',
+  'hit return to continue...',
+].join('\n');
+
+const MODES = [
+  { name: '640 x 480', args: [], touch: false },
+  { name: '640 x 350 (-e), played by touch', args: ['-e'], touch: true },
+];
+
+for (const mode of MODES) {
+  describe(`the game at ${mode.name}`, () => {
+    const query = mode.args.length ? `?args=${encodeURIComponent(mode.args.join(' '))}` : '';
+    let session;
+    let rig;
+    before(async () => {
+      session = await startBrowser();
+      rig = rigStart(mode.args);
+    });
+    after(() => session.close());
+
+    async function started() {
+      const opened = await openPage(session, query, { hasTouch: mode.touch });
+      await startProgram(opened.page);
+      const screen = new Screen(opened.page, rig.layout, { touch: mode.touch });
+      const shown = await waitForShot(opened.page, rig.shot, screen.height);
+      assert.equal(shown.count, 0, `the start screen differs from the rig's at ${shown.first}`);
+      return { ...opened, screen, player: new Player(screen) };
+    }
+
+    test('the introduction shows exactly as printed, blanks included', async () => {
+      const { page, context, errors } = await openPage(session, query);
+      assert.equal(await page.locator('#console').innerText(), '');
+      await page.click('#start');
+      await page.waitForFunction(() => document.getElementById('console').innerText !== '');
+      assert.equal(await page.locator('#console').innerText(), INTRODUCTION);
+      assert.equal(await page.locator('#display').isHidden(), true);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
+    test("after Return the canvas equals the rig's shot, whole multiples included", async () => {
+      const { page, context, screen } = await started();
+      const { kx, ky } = await waitForShot(page, rig.shot, screen.height);
+      // 1300 x 1020 leaves a 1280 x 960 picture: two canvas pixels a screen pixel each way.
+      assert.deepEqual([kx, ky], [2, 2]);
+      await context.close();
+    });
+
+    test('a game won with the code read during "cheat" ends with status 4', async () => {
+      const { page, context, player, errors } = await started();
+      await player.startGame();
+      const secret = await player.readSecret();
+      assert.equal(new Set(secret).size, secret.length, `a code of unique colours: ${secret}`);
+      await player.placePegs(1, secret);
+      await player.completeLine();
+      await player.exit();
+      assert.equal(await endStatus(page), '4');
+      assert.equal(await page.locator('#console').innerText(), '');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
+    test('a game given up ends with the farewell line and status 0, and can be played again', async () => {
+      const { page, context, screen, player } = await started();
+      const l = rig.layout;
+      await player.startGame();
+      // "end game" puts our cursor on "cancel". A mouse press with no motion counts there; a
+      // tap is a new contact and counts where it lands.
+      let dialog = await player.openDialog(l.end_game_button, 50, 50);
+      assert.deepEqual(await screen.cursorAt(), dialog.pointerStart);
+      if (mode.touch) await screen.click(dialog.second);
+      else await screen.pressAgain();
+      await player.waitUntilDialogCloses(dialog);
+      // Asked again, and answered "yes" where the pointer really is.
+      if (!mode.touch) await screen.move(dialog.second);
+      dialog = await player.openDialog(l.end_game_button, 50, 50);
+      await screen.click(dialog.first);
+      await player.exit();
+      assert.equal(await endStatus(page), '0');
+      assert.equal(await page.locator('#console').innerText(), 'thank you for playing Kelvora, Jorvan\n');
+      await page.click('#again');
+      await page.waitForFunction(() => document.getElementById('console').innerText !== '');
+      assert.equal(await page.locator('#console').innerText(), INTRODUCTION);
+      assert.equal(await page.locator('#end').isHidden(), true);
+      await context.close();
+    });
+  });
+}
