@@ -51,10 +51,12 @@ void Pc::sound(unsigned frequency) {
   frequency &= 0xFFFFu;  // the speaker's argument is a 16-bit word
   if (frequency <= 18) return;
   unsigned divisor = kTimerClock / frequency;
+  catch_up();
   host_.set_tone(time_, static_cast<double>(kTimerClock) / divisor);
 }
 
 void Pc::nosound() {
+  catch_up();
   host_.set_tone(time_, 0.0);
 }
 
@@ -66,9 +68,16 @@ void Pc::sleep(unsigned seconds) {
   wait(static_cast<Micros>(seconds) * 1'000'000);
 }
 
-void Pc::wait(Micros length) {
+// Logical time stands still while the program computes or polls the mouse; when it has
+// fallen too far behind, it starts again from now, so that the first tone after a pause is
+// stamped when it is played and the wait after it keeps its length.
+void Pc::catch_up() {
   Micros now = host_.now();
   if (now - time_ > kMaxLag) time_ = now;
+}
+
+void Pc::wait(Micros length) {
+  catch_up();
   present();
   time_ += length;
   last_query_empty_ = false;

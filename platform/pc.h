@@ -29,7 +29,8 @@ class Rng {
 
 class Pc {
  public:
-  // A wait that starts more than this far behind the monotonic clock starts from now.
+  // A wait or a tone that comes more than this far behind the monotonic clock starts from
+  // now.
   static constexpr Micros kMaxLag = 20'000;
 
   explicit Pc(Host& host);
@@ -60,6 +61,7 @@ class Pc {
 
  private:
   void present();
+  void catch_up();
   void wait(Micros length);
 
   Host& host_;

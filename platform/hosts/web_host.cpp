@@ -72,10 +72,6 @@ constexpr double kIdleWaitMs = 50;  // the longest a query for input waits at on
 // ahead on the audio clock, so nothing is heard early or late.
 constexpr Micros kMaxAhead = 50'000;
 constexpr Micros kResumeAhead = 25'000;
-// A tone stamped further behind real time than a wait lets the logical clock fall (the first
-// one after the program idled, before a wait has brought its clock up) starts when the call
-// comes, as on a speaker.
-constexpr Micros kStaleStamp = 20'000;
 
 constexpr int kButtons[] = {MouseDriver::kLeft, MouseDriver::kRight, MouseDriver::kMiddle};
 
@@ -188,8 +184,6 @@ void WebHost::wait_until(Micros until, MouseDriver& mouse) {
 }
 
 void WebHost::set_tone(Micros at, double hz) {
-  const Micros now_micros = now();
-  if (now_micros - at > kStaleStamp) at = now_micros;
   kelvora_js_tone(static_cast<double>(at), hz);
 }
 
