@@ -78,12 +78,14 @@ export function rigStart(args) {
   }
 }
 
-// A page of the game; `query` is the address's query part, e.g. '?args=-e'.
-export async function openPage(session, query = '', contextOptions = {}) {
+// A page of the game; `query` is the address's query part, e.g. '?args=-e'. `init` runs in
+// the page before its own scripts.
+export async function openPage(session, query = '', { hasTouch = false, init } = {}) {
   const context = await session.browser.newContext({
     viewport: { width: 1300, height: 1020 },
-    ...contextOptions,
+    hasTouch,
   });
+  if (init) await context.addInitScript(init);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
