@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""The real kelvora program in a real X server, played with the mouse as a player would.
+
+    kelvora_e2e.py CASE --kelvora PATH --rig PATH --close-request PATH --work DIR
+
+Cases:
+  start      after Return the window shows the options phase exactly as the rig's shot of
+             it, and a close request ends the run with status 0
+  start-ega  the same for the 640 x 350 screen (-e) shown at 4:3
+  game       a whole game: "start game", pegs placed, the secret read from the one second
+             of "cheat", a wrong line rated five white, the secret entered and rated five
+             black, the won display, "exit" and status 4
+
+Screen pixel (x, y) of a 640 x 480 screen is the 2 x 2 block at window point (2x, 2y) on the
+1280 x 960 window the program opens on the 1280 x 1024 X screen.
+"""
+
+import argparse
+import math
+import os
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # leave no cache in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from sdl_host_e2e import check, close_ends_with_zero  # noqa: E402
+from x_session import Child, Image, XServer, require  # noqa: E402
+
+WINDOW_WIDTH, WINDOW_HEIGHT = 1280, 960
+
+# The game's geometry at 640 x 480 with the default options (12 lines, 5 pegs, 8 colours).
+PALETTE_Y, PALETTE_X0, PALETTE_STEP, COLOURS = 90, 383, 28, 8
+START_GAME, LINE_COMPLETE, CHEAT, EXIT = (550, 267), (410, 167), (410, 267), (550, 432)
+I_CHEAT = (350, 172)  # the first button of the dialog whose box is at (300, 100)
+REVEAL_Y, REVEAL_XS = 460, (451, 466, 481, 496, 511)
+RATING_X0, RATING_STEP = 50, 18
+MESSAGE_AREA = (330, 299, 629, 469)  # left, top, right, bottom, all inclusive
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
+GOLDEN_WON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden",
+                          "won-display.png")
+
+
+def hole(line, column):
+    """The centre of a hole: line from 1, column from 0."""
+    return 158 + 30 * column, 40 + 36 * (line - 1)
+
+
+def read_png(path):
+    out = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                         capture_output=True, timeout=20).stdout
+    return Image.from_ppm(out)
+
+
+def rig_shot(args, flags, name):
+    """The rig's picture of the options phase: the first wait for input after the start."""
+    script = os.path.join(args.work, name + ".rig")
+    shot = os.path.join(args.work, name + ".png")
+    with open(script, "w") as file:
+        file.write(f"wait 10\nshot {shot}\n")
+    run = subprocess.run([args.rig, "--script", script, "--", *flags], stdin=subprocess.DEVNULL,
+                         capture_output=True, timeout=30)
+    check(run.returncode == 100, f"the rig ended with status {run.returncode}: {run.stderr}")
+    return read_png(shot)
+
+
+def screen_rows(capture, height):
+    """The 640 x height screen back from the 1280 x 960 window.
+
+    Each screen pixel is two window columns wide, so column 2x is exact. The host enlarges the
+    rows by a whole multiple without smoothing (480 rows: 2, 350 rows: 2) and then linearly to
+    960. The window row at the middle of a screen row's band samples between that row's own
+    copies, so it is exact too; the rows between the bands blend and are left out.
+    """
+    rows = []
+    for y in range(height):
+        window_y = math.floor((y + 0.5) * WINDOW_HEIGHT / height)
+        start = window_y * capture.width * 3
+        row = capture.data[start:start + capture.width * 3]
+        rows.append(b"".join(row[x * 6:x * 6 + 3] for x in range(capture.width // 2)))
+    return Image(capture.width // 2, height, b"".join(rows))
+
+
+def screen_pixel(capture, x, y):
+    return capture.pixel(2 * x, 2 * y)
+
+
+def click(x, window, at):
+    """A click on a screen pixel, then the pause a player leaves before the next one."""
+    x.click(window, 2 * at[0] + 1, 2 * at[1] + 1)
+    time.sleep(0.1)
+
+
+def start(args, x, flags, name):
+    """Starts kelvora, answers the introduction, and waits (up to 5 s) for the options phase,
+    which must equal the rig's shot of it; returns the program, its window and the picture."""
+    expected = rig_shot(args, flags, name)
+    program = Child([args.kelvora, *flags], x.env, stdin=subprocess.PIPE)
+    program.process.stdin.write("\n")
+    program.process.stdin.flush()
+    window = x.find_window("Kelvora")
+    check(x.window_size(window) == (WINDOW_WIDTH, WINDOW_HEIGHT),
+          f"the window is {x.window_size(window)}, not 1280 x 960 on a 1280 x 1024 screen")
+    x.park_pointer()
+    deadline = time.monotonic() + 5
+    while True:
+        capture = x.capture(window)
+        differences = screen_rows(capture, expected.height).differences(expected)
+        if not differences:
+            return program, window, capture
+        if time.monotonic() > deadline:
+            capture.write_ppm(os.path.join(args.work, name + "-capture.ppm"))
+            raise AssertionError(f"{len(differences)} pixels differ from the rig's shot "
+                                 f"(first {differences[:5]}); capture kept as {name}-capture.ppm")
+        time.sleep(0.1)
+
+
+def start_and_close(args, flags, name):
+    require("Xvfb", "xdotool", "import", "convert")
+    with XServer() as x:
+        program, window, _ = start(args, x, flags, name)
+        with program:
+            close_ends_with_zero(args, x, window, program)
+
+
+def case_start(args):
+    start_and_close(args, [], "options-phase")
+
+
+def case_start_ega(args):
+    start_and_close(args, ["-e"], "options-phase-ega")
+
+
+def read_secret(args, x, window, palette):
+    """The secret as palette indices, from captures every 50 ms until "I cheat!" shows it."""
+    deadline = time.monotonic() + 1
+    while True:
+        capture = x.capture(window)
+        shown = [screen_pixel(capture, rx, REVEAL_Y) for rx in REVEAL_XS]
+        if all(colour in palette for colour in shown):
+            return [palette.index(colour) for colour in shown]
+        if time.monotonic() > deadline:
+            capture.write_ppm(os.path.join(args.work, "no-secret.ppm"))
+            raise AssertionError(f"no secret shown within a second: {shown}; palette {palette}")
+        time.sleep(0.05)
+
+
+def enter(x, window, line, indices):
+    """Picks each colour by its palette disc and places it in the line's next hole."""
+    for column, index in enumerate(indices):
+        click(x, window, (PALETTE_X0 + PALETTE_STEP * index, PALETTE_Y))
+        click(x, window, hole(line, column))
+
+
+def expect_rating(capture, line, colour, what):
+    pegs = [screen_pixel(capture, RATING_X0 + RATING_STEP * s, hole(line, 0)[1]) for s in range(5)]
+    check(pegs == [colour] * 5, f"line {line} is not rated {what}: {pegs}")
+
+
+def region(image, left, top, right, bottom, step=1):
+    return [image.pixel(step * px, step * py)
+            for py in range(top, bottom + 1) for px in range(left, right + 1)]
+
+
+def case_game(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    with XServer() as x:
+        program, window, options_phase = start(args, x, [], "game-options-phase")
+        with program:
+            palette = [screen_pixel(options_phase, PALETTE_X0 + PALETTE_STEP * i, PALETTE_Y)
+                       for i in range(COLOURS)]
+            check(len(set(palette)) == COLOURS, f"the palette discs are not 8 colours: {palette}")
+
+            click(x, window, START_GAME)
+            enter(x, window, 1, [0, 1])  # two pegs before the secret is known
+            click(x, window, CHEAT)
+            click(x, window, I_CHEAT)
+            shown_at = time.monotonic()
+            secret = read_secret(args, x, window, palette)
+            # The program takes its second out before the next click counts alone.
+            time.sleep(max(0.0, shown_at + 1.2 - time.monotonic()))
+
+            # The secret turned by one place: every colour in it, none in its place.
+            enter(x, window, 1, secret[1:] + secret[:1])
+            click(x, window, LINE_COMPLETE)
+            enter(x, window, 2, secret)
+            click(x, window, LINE_COMPLETE)
+            time.sleep(2.0)  # the win tune lasts 1.8 s and clicks meanwhile are not taken
+
+            x.park_pointer()
+            time.sleep(0.2)
+            won = x.capture(window)
+            expect_rating(won, 1, WHITE, "five white")
+            expect_rating(won, 2, BLACK, "five black")
+            # The message area holds "...that's it!" and the two end choices, whatever the
+            # line or the secret: the rig's picture of a won game shows the same area.
+            golden = read_png(GOLDEN_WON)
+            shown, expected = region(won, *MESSAGE_AREA, step=2), region(golden, *MESSAGE_AREA)
+            if shown != expected:
+                won.write_ppm(os.path.join(args.work, "won-capture.ppm"))
+                raise AssertionError("the message area is not the won display's; "
+                                     "capture kept as won-capture.ppm")
+            check(shown != region(options_phase, *MESSAGE_AREA, step=2),
+                  "the message area still shows the options phase")
+
+            click(x, window, EXIT)
+            status, errors = program.finish()
+            check(status == 4, f"\"exit\" after a won game ended with status {status}: {errors}")
+
+
+def main():
+    cases = {"start": case_start, "start-ega": case_start_ega, "game": case_game}
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=cases)
+    parser.add_argument("--kelvora", required=True)
+    parser.add_argument("--rig", required=True)
+    parser.add_argument("--close-request", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    try:
+        cases[args.case](args)
+    except (AssertionError, RuntimeError, ValueError, subprocess.SubprocessError) as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
