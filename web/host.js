@@ -113,7 +113,9 @@ class Screen {
     this.frame = doc.createElement('canvas');
     this.height = 480;
     this.scale = { x: 1, y: 1, cssX: 1, cssY: 1 };
-    this.pointer = { visible: false, x: 0, y: 0, inside: true, held: 0 };
+    // held: the buttons reported down; lost: those let go by a lost pointer while still down,
+    // which count again only once they have come up.
+    this.pointer = { visible: false, x: 0, y: 0, inside: true, held: 0, lost: 0 };
     this.drawPending = false;
     new ResizeObserver(() => this.layout()).observe(stage);
     this.listen();
@@ -214,11 +216,14 @@ class Screen {
     const d = this.display;
     const report = (event, kind = POINTER) => {
       if (!event.isPrimary) return;
-      this.pointer.held = event.buttons & BUTTONS;
+      const down = event.buttons & BUTTONS;
+      this.pointer.lost &= down;
+      this.pointer.held = down & ~this.pointer.lost;
       this.input.push({ kind, ...this.toScreen(event), buttons: this.pointer.held });
     };
     const releaseAll = () => {
       if (this.pointer.held === 0) return;
+      this.pointer.lost |= this.pointer.held;
       this.pointer.held = 0;
       this.input.push({ kind: RELEASE_ALL, x: 0, y: 0, buttons: 0 });
     };

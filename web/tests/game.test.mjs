@@ -88,7 +88,7 @@ for (const mode of MODES) {
       await context.close();
     });
 
-    test('a game given up ends with the farewell line and status 0, and can be played again', async () => {
+    test('a game given up ends with the farewell and status 0, and plays again', async () => {
       const { page, context, screen, player } = await started();
       const l = rig.layout;
       await player.startGame();
@@ -105,7 +105,8 @@ for (const mode of MODES) {
       await screen.click(dialog.first);
       await player.exit();
       assert.equal(await endStatus(page), '0');
-      assert.equal(await page.locator('#console').innerText(), 'thank you for playing Kelvora, Jorvan\n');
+      const farewell = 'thank you for playing Kelvora, Jorvan\n';
+      assert.equal(await page.locator('#console').innerText(), farewell);
       await page.click('#again');
       await page.waitForFunction(() => document.getElementById('console').innerText !== '');
       assert.equal(await page.locator('#console').innerText(), INTRODUCTION);

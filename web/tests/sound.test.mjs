@@ -132,7 +132,8 @@ before(async () => {
 });
 after(() => session.close());
 
-const range = (values) => `${Math.min(...values).toFixed(3)} .. ${Math.max(...values).toFixed(3)} ms`;
+const range = (values) =>
+  `${Math.min(...values).toFixed(3)} .. ${Math.max(...values).toFixed(3)} ms`;
 
 test("the error beep's seven bursts start 6 ms apart and last 5 ms", async (t) => {
   await startRecording(page);
@@ -150,7 +151,8 @@ test("the error beep's seven bursts start 6 ms apart and last 5 ms", async (t) =
     assert.ok(Math.abs(length - 5) <= TOLERANCE_MS, `burst ${i} lasts ${length} ms`);
   }
   for (const [i, apart] of starts.entries()) {
-    assert.ok(Math.abs(apart - 6) <= TOLERANCE_MS, `burst ${i + 1} starts ${apart} ms after the one before`);
+    const what = `burst ${i + 1} starts ${apart} ms after the one before`;
+    assert.ok(Math.abs(apart - 6) <= TOLERANCE_MS, what);
   }
 });
 
@@ -170,6 +172,7 @@ test("the win tune's first sweep steps every 15 ms", async (t) => {
   t.diagnostic(`steps ${range(apart)} apart`);
   for (const [k, gap] of apart.entries()) {
     const to = sweep[k + 1].toFixed(2);
-    assert.ok(Math.abs(gap - 15) <= TOLERANCE_MS, `the step to ${to} Hz comes ${gap} ms after the one before`);
+    const what = `the step to ${to} Hz comes ${gap} ms after the one before`;
+    assert.ok(Math.abs(gap - 15) <= TOLERANCE_MS, what);
   }
 });

@@ -12,7 +12,7 @@ import { serve } from '../serve.mjs';
 
 const REPO = fileURLToPath(new URL('../..', import.meta.url));
 const SITE = process.env.KELVORA_SITE ?? join(REPO, 'build-web-wasm', 'site');
-const RIG = process.env.KELVORA_RIG ?? join(REPO, 'build-web', 'tools', 'rig', 'kelvora-rig');
+const RIG = process.env.KELVORA_RIG ?? join(REPO, 'build-web', 'kelvora-rig');
 
 // The 16 colours of the screen, as 0xRRGGBB, by colour number.
 export const PALETTE = [
@@ -62,16 +62,16 @@ export async function startBrowser() {
 export function rigStart(args) {
   const folder = mkdtempSync(join(tmpdir(), 'kelvora-web-'));
   try {
-    const script = join(folder, 'script');
-    writeFileSync(script, `shot ${join(folder, 'start.png')}\ndump ${join(folder, 'state.json')}\n`);
+    const [script, shot, dump] = ['script', 'start.png', 'state.json'].map((f) => join(folder, f));
+    writeFileSync(script, `shot ${shot}\ndump ${dump}\n`);
     try {
       execFileSync(RIG, ['--script', script, '--', ...args], { input: '\n', stdio: 'pipe' });
     } catch (error) {
       if (error.status !== 100) throw error; // 100: the script is used up, as expected
     }
     return {
-      layout: JSON.parse(readFileSync(join(folder, 'state.json'), 'utf8')),
-      shot: readFileSync(join(folder, 'start.png')),
+      layout: JSON.parse(readFileSync(dump, 'utf8')),
+      shot: readFileSync(shot),
     };
   } finally {
     rmSync(folder, { recursive: true, force: true });
@@ -98,7 +98,9 @@ export async function startProgram(page) {
   await page.click('#start');
   await page.waitForFunction(() => document.getElementById('console').innerText.length > 0);
   await page.keyboard.press('Enter');
-  await page.waitForSelector('#display:not([hidden])');
+  await page.waitForFunction(
+    () => !document.getElementById('display').hidden || document.body.dataset.state === 'ended',
+  );
 }
 
 export async function endStatus(page) {
@@ -177,7 +179,10 @@ export class Screen {
   async cursorAt() {
     const r = await this.page.locator('#screen').boundingBox();
     const c = await this.page.locator('#cursor').boundingBox();
-    return [Math.round(((c.x - r.x) * 640) / r.width), Math.round(((c.y - r.y) * this.height) / r.height)];
+    return [
+      Math.round(((c.x - r.x) * 640) / r.width),
+      Math.round(((c.y - r.y) * this.height) / r.height),
+    ];
   }
 }
 
