@@ -9,6 +9,10 @@
 //
 // Depends on: SDL2 (video, events, audio) and POSIX poll, read and sigaction.
 //
+// Measuring: with KELVORA_PRESENT_LOG naming a file, every left press is written there as
+// "press MS" with the event's own time stamp, and every newly uploaded frame as "present MS"
+// when its present has returned, both in milliseconds on the toolkit's clock. Off otherwise.
+//
 // Cannot: show anything without a display (open_display fails, also on the toolkit's
 // offscreen and dummy drivers unless SDL_VIDEODRIVER names them); play sound without a sound
 // device (the run goes on silent, the reason on standard error); move the real pointer while
@@ -27,6 +31,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -165,6 +170,10 @@ struct SdlHost::Impl {
   void track_pointer(int window_x, int window_y);
   void block(int milliseconds, MouseDriver* mouse, bool follow_cursor);
 
+  // The measurement log.
+  void open_present_log();
+  void log_present();
+
   struct sigaction previous_interrupt {};
 
   SDL_AudioDeviceID audio = 0;
@@ -186,6 +195,9 @@ struct SdlHost::Impl {
   int cursor_x = 0, cursor_y = 0;
   bool pointer_over_picture = false;
   std::optional<Point> warp_target;  // where our own pointer move lands, not real motion
+
+  std::FILE* present_log = nullptr;
+  Uint64 counter_at_tick_zero = 0;  // the high-resolution counter when the clock read 0 ms
 };
 
 SdlHost::Impl::Impl() {
@@ -204,6 +216,7 @@ SdlHost::Impl::Impl() {
   sigaction(SIGINT, &action, &previous_interrupt);
 
   open_audio();
+  open_present_log();
 }
 
 SdlHost::Impl::~Impl() {
@@ -213,6 +226,7 @@ SdlHost::Impl::~Impl() {
     SDL_CloseAudioDevice(audio);
   }
   SDL_Quit();
+  if (present_log != nullptr) std::fclose(present_log);
   sigaction(SIGINT, &previous_interrupt, nullptr);
 }
 
@@ -257,6 +271,26 @@ void SdlHost::Impl::drain_audio() {
     SDL_Delay(5);
   }
   SDL_Delay(static_cast<Uint32>(2 * audio_buffer_ms));
+}
+
+// The toolkit stamps events in whole milliseconds; presents are stamped on the same clock to
+// the microsecond, from the high-resolution counter read as the clock turns a millisecond.
+void SdlHost::Impl::open_present_log() {
+  const char* path = std::getenv("KELVORA_PRESENT_LOG");
+  if (path == nullptr || *path == '\0') return;
+  present_log = std::fopen(path, "w");
+  if (present_log == nullptr) return;
+  std::setvbuf(present_log, nullptr, _IOLBF, 0);
+  Uint64 start = SDL_GetTicks64(), tick = start;
+  while (tick == start) tick = SDL_GetTicks64();
+  counter_at_tick_zero = SDL_GetPerformanceCounter() - tick * SDL_GetPerformanceFrequency() / 1000;
+}
+
+void SdlHost::Impl::log_present() {
+  if (present_log == nullptr) return;
+  double ms = static_cast<double>(SDL_GetPerformanceCounter() - counter_at_tick_zero) * 1000.0 /
+              static_cast<double>(SDL_GetPerformanceFrequency());
+  std::fprintf(present_log, "present %.3f\n", ms);
 }
 
 bool SdlHost::Impl::open_display(int width, int height) {
@@ -466,6 +500,9 @@ void SdlHost::Impl::handle(const SDL_Event& event, MouseDriver* mouse) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
+      if (present_log != nullptr && event.button.button == SDL_BUTTON_LEFT)
+        std::fprintf(present_log, "press %u\n", event.button.timestamp);
+      [[fallthrough]];
     case SDL_MOUSEBUTTONUP:
       // The driver counts a press where it has the pointer, which may be where the program
       // put it since the last real motion.
@@ -572,7 +609,8 @@ void SdlHost::present(const Frame& frame) {
     if (!s.create_textures()) return;
     s.shown_version.reset();
   }
-  if (s.shown_version != frame.version) {
+  bool uploaded = s.shown_version != frame.version;
+  if (uploaded) {
     s.upload(frame);
     s.shown_version = frame.version;
     s.cursor_visible = frame.cursor_visible;
@@ -580,6 +618,7 @@ void SdlHost::present(const Frame& frame) {
     s.cursor_y = frame.cursor_y;
   }
   s.draw();
+  if (uploaded) s.log_present();
 }
 
 void SdlHost::poll_input(MouseDriver& mouse, bool idle) {
