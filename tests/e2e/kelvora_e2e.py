@@ -25,7 +25,7 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sdl_host_e2e import check, close_ends_with_zero  # noqa: E402
-from x_session import Child, Image, XServer, require  # noqa: E402
+from x_session import Child, Image, XServer, require, run_case  # noqa: E402
 
 WINDOW_WIDTH, WINDOW_HEIGHT = 1280, 960
 
@@ -216,15 +216,7 @@ def main():
     parser.add_argument("--rig", required=True)
     parser.add_argument("--close-request", required=True)
     parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.work, exist_ok=True)
-    try:
-        cases[args.case](args)
-    except (AssertionError, RuntimeError, ValueError, subprocess.SubprocessError) as failure:
-        print(f"FAILED: {failure}")
-        return 1
-    print("passed")
-    return 0
+    return run_case(cases, parser.parse_args())
 
 
 if __name__ == "__main__":

@@ -25,7 +25,8 @@ import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import Child, Image, XServer, environment_without_display, require  # noqa: E402
+from x_session import (  # noqa: E402
+    Child, Image, XServer, environment_without_display, require, run_case)
 
 SAMPLE_RATE = 48_000
 
@@ -245,15 +246,7 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--close-request", required=True)
     parser.add_argument("--work", required=True)
-    args = parser.parse_args()
-    os.makedirs(args.work, exist_ok=True)
-    try:
-        cases[args.case](args)
-    except (AssertionError, RuntimeError, ValueError, subprocess.SubprocessError) as failure:
-        print(f"FAILED: {failure}")
-        return 1
-    print("passed")
-    return 0
+    return run_case(cases, parser.parse_args())
 
 
 if __name__ == "__main__":

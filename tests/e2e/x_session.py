@@ -205,3 +205,16 @@ class Child:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+def run_case(cases, args):
+    """Runs the case the command line names; prints "passed" or the failure, and returns the
+    process status."""
+    os.makedirs(args.work, exist_ok=True)
+    try:
+        cases[args.case](args)
+    except (AssertionError, RuntimeError, ValueError, subprocess.SubprocessError) as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    print("passed")
+    return 0
