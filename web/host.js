@@ -56,9 +56,16 @@ export class ToneClock {
   frameOf(at) {
     return this.anchor.frame + Math.round(((at - this.anchor.at) * this.rate) / 1e6);
   }
+
+  // The audio clock stops for a while: the next change anchors afresh.
+  stop() {
+    this.anchor = null;
+  }
 }
 
-// The PC speaker: a square wave through a gain that switches it on and off.
+// The PC speaker: a square wave through a gain that switches it on and off. After a second
+// of silence the audio context rests (a running one costs a few per cent of a core even when
+// silent); the next tone wakes it, and the tones keep their spacing from there.
 class Speaker {
   constructor(context) {
     this.context = context;
@@ -67,6 +74,7 @@ class Speaker {
     this.oscillator.connect(this.gain).connect(context.destination);
     this.oscillator.start();
     this.clock = new ToneClock(context.sampleRate);
+    this.rest = null;
   }
 
   // Silence, and a fresh anchor for a new run.
@@ -79,6 +87,15 @@ class Speaker {
   tone(at, hz, now) {
     const change = this.clock.place(at, hz > 0 ? hz : 0, now, this.context.currentTime);
     if (!change) return;
+    clearTimeout(this.rest);
+    if (this.context.state === 'suspended') this.context.resume();
+    if (hz <= 0) {
+      const silentFrom = (change.time - this.context.currentTime) * 1000;
+      this.rest = setTimeout(() => {
+        this.clock.stop();
+        this.context.suspend();
+      }, silentFrom + 1000);
+    }
     const { frequency } = this.oscillator;
     if (change.replaces) {
       frequency.cancelScheduledValues(change.time);
@@ -166,14 +183,16 @@ class Screen {
     this.cursor.style.transform = `translate(${x * this.scale.cssX}px, ${y * this.scale.cssY}px)`;
   }
 
-  // Fits the box into the stage and sizes the canvases for the whole multiples that fit.
+  // Fits the box into the stage, on whole device pixels of the page, and sizes the canvases
+  // for the whole multiples that fit.
   layout() {
     const ratio = window.devicePixelRatio || 1;
     const area = this.stage.getBoundingClientRect();
     const rect = pictureRect(Math.round(area.width * ratio), Math.round(area.height * ratio));
+    const snap = (start, offset) => (Math.round(start * ratio) + offset) / ratio - start;
     Object.assign(this.box.style, {
-      left: `${rect.x / ratio}px`,
-      top: `${rect.y / ratio}px`,
+      left: `${snap(area.left, rect.x)}px`,
+      top: `${snap(area.top, rect.y)}px`,
       width: `${rect.w / ratio}px`,
       height: `${rect.h / ratio}px`,
     });
@@ -305,7 +324,9 @@ class Terminal {
     return new Promise((resolve) => {
       const answer = (event) => {
         if (event.timeStamp < since || fromBar(event)) return;
-        if (event.type === 'keydown' && (event.key !== 'Enter' || event.repeat)) return;
+        if (event.type === 'keydown' && (event.key !== 'Enter' || event.repeat || event.altKey)) {
+          return;
+        }
         this.doc.removeEventListener('keydown', answer);
         this.stage.removeEventListener('click', answer);
         this.element.classList.remove('reading');
@@ -438,10 +459,16 @@ function wireOptions(doc) {
   });
 }
 
+// The button, or Alt+Enter as on the desktop, shows the stage alone on the whole screen;
+// Escape or Alt+Enter leaves.
 function wireFullscreen(doc, stage) {
-  doc.getElementById('fullscreen').addEventListener('click', () => {
+  const toggle = () => {
     if (doc.fullscreenElement) doc.exitFullscreen();
     else stage.requestFullscreen();
+  };
+  doc.getElementById('fullscreen').addEventListener('click', toggle);
+  doc.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' && event.altKey && !event.repeat) toggle();
   });
 }
 

@@ -108,3 +108,18 @@ test('with no pointing device the page shows what the program prints, and status
   assert.equal(await page.locator('#display').isHidden(), true);
   await context.close();
 });
+
+test('full screen gives the stage the whole screen and the largest 4:3 picture', async () => {
+  const { context, page } = await openPage(session);
+  await startProgram(page);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+  const box = await page.locator('#box').boundingBox();
+  const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
+  const fitted = Math.min(width, Math.floor((height * 4) / 3));
+  assert.deepEqual([box.width, box.height], [fitted, Math.floor((fitted * 3) / 4)]);
+  assert.deepEqual([box.x, box.y], [(width - fitted) / 2, Math.floor((height - box.height) / 2)]);
+  await page.keyboard.press('Alt+Enter');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await context.close();
+});

@@ -1,0 +1,163 @@
+// Figures of the web version, measured in one run of headless Chromium beside a blank page:
+// the bytes of the built files (raw and gzipped), the time from navigation to the first
+// frames, the browser's CPU while the game waits for a click, and the time from a click to
+// the frame that answers it. Needs the web build and the rig (scripts/web-test builds both).
+//
+//   node web/measure.mjs [SECONDS]      SECONDS of each CPU sample, default 30
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+import { Player } from './tests/player.mjs';
+import { openPage, rigStart, Screen, startBrowser, startProgram } from './tests/support.mjs';
+
+const SITE = fileURLToPath(new URL('../build-web-wasm/site', import.meta.url));
+const seconds = Number(process.argv[2] ?? 30);
+
+function sizes() {
+  const line = (name, raw, packed) =>
+    console.log(`  ${name.padEnd(14)} ${String(raw).padStart(7)} B ${String(packed).padStart(7)} B`);
+  let raw = 0;
+  let gzipped = 0;
+  for (const name of readdirSync(SITE).sort()) {
+    const bytes = readFileSync(join(SITE, name));
+    const packed = gzipSync(bytes, { level: 9 }).length;
+    line(name, bytes.length, packed);
+    raw += bytes.length;
+    gzipped += packed;
+  }
+  line('all', raw, gzipped);
+}
+
+// CPU time of this process's descendants (the browser and its helpers), in seconds.
+function browserCpu() {
+  const ticks = Number(process.env.CLK_TCK ?? 100);
+  const parents = new Map();
+  const times = new Map();
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(pid, fields[1]);
+      times.set(pid, Number(fields[11]) + Number(fields[12]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const mine = (pid) => {
+    for (let p = pid; p && p !== '0' && p !== '1'; p = parents.get(p)) {
+      if (p === String(process.pid)) return pid !== String(process.pid);
+    }
+    return false;
+  };
+  let total = 0;
+  for (const [pid, t] of times) if (mine(pid)) total += t;
+  return total / ticks;
+}
+
+async function cpuShare(page) {
+  const before = browserCpu();
+  await page.waitForTimeout(seconds * 1000);
+  return ((browserCpu() - before) / seconds) * 100;
+}
+
+// Records input events, the first drawing of the screen canvas after each, and when the
+// program's module is ready.
+function instrument() {
+  window.kelvoraTimes = { draws: [], inputs: [], pictures: [] };
+  const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (this.canvas.id === '') window.kelvoraTimes.pictures.push(performance.now());
+    return putImageData.apply(this, args);
+  };
+  const drawImage = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function (...args) {
+    if (this.canvas.id === 'screen') window.kelvoraTimes.draws.push(performance.now());
+    return drawImage.apply(this, args);
+  };
+  for (const type of ['pointerdown', 'keydown']) {
+    addEventListener(type, (event) => window.kelvoraTimes.inputs.push(event.timeStamp), true);
+  }
+  const instantiate = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiateStreaming = async (...args) => {
+    const result = await instantiate(...args);
+    window.kelvoraTimes.ready = performance.now();
+    return result;
+  };
+}
+
+// Time from the last input to the program's new picture, and to the animation frame that
+// draws it on the screen.
+async function inputToFrame(page) {
+  await page.waitForTimeout(50);
+  return page.evaluate(() => {
+    const { draws, inputs, pictures } = window.kelvoraTimes;
+    const input = inputs.at(-1);
+    const after = (times) => times.find((t) => t > input) - input;
+    return { picture: after(pictures), frame: after(draws) };
+  });
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+console.log('Built files (build-web-wasm/site), raw and gzipped:');
+sizes();
+
+const session = await startBrowser();
+try {
+  const blankCpu = async () => {
+    const blank = await session.browser.newContext();
+    const blankPage = await blank.newPage();
+    await blankPage.goto('about:blank');
+    await blankPage.waitForTimeout(3000); // what came before settles
+    const share = await cpuShare(blankPage);
+    await blank.close();
+    return share;
+  };
+  const blankBefore = await blankCpu();
+
+  const { layout } = rigStart([]);
+  const { page, context } = await openPage(session, '', { init: instrument });
+  await page.waitForFunction(() => window.kelvoraTimes.ready !== undefined);
+  const firstPaint = await page.evaluate(
+    () => performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
+  );
+  const ready = await page.evaluate(() => window.kelvoraTimes.ready);
+  await startProgram(page);
+  await page.waitForFunction(() => window.kelvoraTimes.draws.length > 0);
+  const returnToFrame = (await inputToFrame(page)).frame;
+
+  const screen = new Screen(page, layout);
+  const player = new Player(screen);
+  await player.startGame();
+  await page.waitForTimeout(3000);
+  const idleCpu = await cpuShare(page);
+
+  // Picking colours: each click changes the mark in the palette.
+  const clicks = [];
+  for (let i = 0; i < 20; ++i) {
+    await player.pick(layout.palette[1 + (i % 2)]);
+    clicks.push(await inputToFrame(page));
+  }
+  await context.close();
+  const blankAfter = await blankCpu();
+
+  console.log('Times (ms):');
+  console.log(`  navigation to the first paint (start panel)   ${firstPaint.toFixed(1)}`);
+  console.log(`  navigation to the program ready to start      ${ready.toFixed(1)}`);
+  console.log(`  Return to the first frame of the screen       ${returnToFrame.toFixed(1)}`);
+  for (const what of ['picture', 'frame']) {
+    const times = clicks.map((click) => click[what]);
+    console.log(`  click to the ${what.padEnd(7)} median ${median(times).toFixed(1)}, ` +
+      `max ${Math.max(...times).toFixed(1)} (${times.length} clicks)`);
+  }
+  console.log(`CPU of the browser, % of one core over ${seconds} s:`);
+  const blank = (blankBefore + blankAfter) / 2;
+  const blanks = `${blankBefore.toFixed(2)}, ${blankAfter.toFixed(2)}`;
+  console.log(`  a blank page (before, after)       ${blanks}`);
+  console.log(`  the game waiting for a click       ${idleCpu.toFixed(2)}`);
+  console.log(`  the game beyond a blank page       ${(idleCpu - blank).toFixed(2)}`);
+} finally {
+  await session.close();
+}
