@@ -16,15 +16,16 @@ const SITE = fileURLToPath(new URL('../build-web-wasm/site', import.meta.url));
 const seconds = Number(process.argv[2] ?? 30);
 
 function sizes() {
+  const bytes = (n) => `${String(n).padStart(7)} B`;
   const line = (name, raw, packed) =>
-    console.log(`  ${name.padEnd(14)} ${String(raw).padStart(7)} B ${String(packed).padStart(7)} B`);
+    console.log(`  ${name.padEnd(14)} ${bytes(raw)} ${bytes(packed)}`);
   let raw = 0;
   let gzipped = 0;
   for (const name of readdirSync(SITE).sort()) {
-    const bytes = readFileSync(join(SITE, name));
-    const packed = gzipSync(bytes, { level: 9 }).length;
-    line(name, bytes.length, packed);
-    raw += bytes.length;
+    const file = readFileSync(join(SITE, name));
+    const packed = gzipSync(file, { level: 9 }).length;
+    line(name, file.length, packed);
+    raw += file.length;
     gzipped += packed;
   }
   line('all', raw, gzipped);
