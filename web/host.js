@@ -14,7 +14,7 @@ const CONTACT = 3; // a touch or pen coming down: the pointer is where it lands
 
 // The program's arguments from the page's address: ?args=-h20%20-v6 is decoded as a query
 // value (a plus is a blank, a literal plus is %2B) and split on blanks.
-export function programArguments(search) {
+function programArguments(search) {
   const value = new URLSearchParams(search).get('args') ?? '';
   return value.split(/\s+/).filter((word) => word !== '');
 }
@@ -74,24 +74,32 @@ class Speaker {
     this.oscillator.connect(this.gain).connect(context.destination);
     this.oscillator.start();
     this.clock = new ToneClock(context.sampleRate);
-    this.rest = null;
+    this.rest = null; // the timer that lets the context rest
+    this.resting = false;
   }
 
   // Silence, and a fresh anchor for a new run.
   reset() {
+    this.wake();
     this.gain.gain.cancelScheduledValues(0);
     this.gain.gain.setValueAtTime(0, this.context.currentTime);
     this.clock = new ToneClock(this.context.sampleRate);
   }
 
+  wake() {
+    clearTimeout(this.rest);
+    if (this.resting || this.context.state === 'suspended') this.context.resume();
+    this.resting = false;
+  }
+
   tone(at, hz, now) {
     const change = this.clock.place(at, hz > 0 ? hz : 0, now, this.context.currentTime);
     if (!change) return;
-    clearTimeout(this.rest);
-    if (this.context.state === 'suspended') this.context.resume();
+    this.wake();
     if (hz <= 0) {
       const silentFrom = (change.time - this.context.currentTime) * 1000;
       this.rest = setTimeout(() => {
+        this.resting = true;
         this.clock.stop();
         this.context.suspend();
       }, silentFrom + 1000);
@@ -129,7 +137,7 @@ class Screen {
     this.cursor = doc.getElementById('cursor');
     this.frame = doc.createElement('canvas');
     this.height = 480;
-    this.scale = { x: 1, y: 1, cssX: 1, cssY: 1 };
+    this.scale = { x: 1, y: 1 }; // CSS pixels a screen pixel
     // held: the buttons reported down; lost: those let go by a lost pointer while still down,
     // which count again only once they have come up.
     this.pointer = { visible: false, x: 0, y: 0, inside: true, held: 0, lost: 0 };
@@ -139,6 +147,7 @@ class Screen {
   }
 
   open(width, height, arrow) {
+    Object.assign(this.pointer, { held: 0, lost: 0 });
     this.height = height;
     this.frame.width = width;
     this.frame.height = height;
@@ -150,7 +159,6 @@ class Screen {
 
   close() {
     this.display.hidden = true;
-    this.pointer.held = 0;
   }
 
   showPicture(bytes, width, height) {
@@ -180,7 +188,7 @@ class Screen {
     context.drawImage(this.frame, 0, 0, this.canvas.width, this.canvas.height);
     const { visible, x, y, inside } = this.pointer;
     this.cursor.hidden = !(visible && inside);
-    this.cursor.style.transform = `translate(${x * this.scale.cssX}px, ${y * this.scale.cssY}px)`;
+    this.cursor.style.transform = `translate(${x * this.scale.x}px, ${y * this.scale.y}px)`;
   }
 
   // Fits the box into the stage, on whole device pixels of the page, and sizes the canvases
@@ -196,28 +204,30 @@ class Screen {
       width: `${rect.w / ratio}px`,
       height: `${rect.h / ratio}px`,
     });
-    const x = Math.max(1, Math.floor(rect.w / SCREEN_WIDTH));
-    const y = Math.max(1, Math.floor(rect.h / this.height));
-    this.scale = { x, y, cssX: rect.w / ratio / SCREEN_WIDTH, cssY: rect.h / ratio / this.height };
-    if (this.canvas.width !== SCREEN_WIDTH * x || this.canvas.height !== this.height * y) {
-      this.canvas.width = SCREEN_WIDTH * x;
-      this.canvas.height = this.height * y;
+    // The whole multiples of the screen that fit, each way.
+    const mx = Math.max(1, Math.floor(rect.w / SCREEN_WIDTH));
+    const my = Math.max(1, Math.floor(rect.h / this.height));
+    this.scale = { x: rect.w / ratio / SCREEN_WIDTH, y: rect.h / ratio / this.height };
+    if (this.canvas.width !== SCREEN_WIDTH * mx || this.canvas.height !== this.height * my) {
+      this.canvas.width = SCREEN_WIDTH * mx;
+      this.canvas.height = this.height * my;
     }
-    if (this.arrow) this.drawArrow(x, y);
+    if (this.arrow) this.drawArrow(mx, my);
     this.draw();
   }
 
-  drawArrow(x, y) {
+  // The arrow enlarged by the same whole multiples as the picture, and smoothed with it.
+  drawArrow(mx, my) {
     const { width, height } = this.arrow;
     const source = this.doc.createElement('canvas');
     Object.assign(source, { width, height });
     source.getContext('2d').putImageData(this.arrow, 0, 0);
-    Object.assign(this.cursor, { width: width * x, height: height * y });
+    Object.assign(this.cursor, { width: width * mx, height: height * my });
     const context = this.cursor.getContext('2d');
     context.imageSmoothingEnabled = false;
-    context.drawImage(source, 0, 0, width * x, height * y);
-    this.cursor.style.width = `${width * this.scale.cssX}px`;
-    this.cursor.style.height = `${height * this.scale.cssY}px`;
+    context.drawImage(source, 0, 0, width * mx, height * my);
+    this.cursor.style.width = `${width * this.scale.x}px`;
+    this.cursor.style.height = `${height * this.scale.y}px`;
   }
 
   // A point of the page in screen pixels.
@@ -281,6 +291,10 @@ class InputQueue {
 
   next() {
     return this.events.shift() ?? null;
+  }
+
+  clear() {
+    this.events.length = 0;
   }
 
   wait(milliseconds) {
@@ -364,7 +378,10 @@ class Page {
   // The host object the module's calls reach (web_host.cpp).
   host() {
     return {
-      openDisplay: (width, height, arrow) => this.screen.open(width, height, arrow),
+      openDisplay: (width, height, arrow) => {
+        this.input.clear(); // nothing from an earlier run
+        return this.screen.open(width, height, arrow);
+      },
       closeDisplay: () => {
         this.screen.close();
         this.terminal.clear();
@@ -407,7 +424,6 @@ class Page {
   startSpeaker() {
     try {
       this.speaker ??= new Speaker(new AudioContext({ latencyHint: 'interactive' }));
-      this.speaker.context.resume();
       this.speaker.reset();
     } catch {
       this.speaker = null; // no sound on this page: the game goes on silent
@@ -420,9 +436,13 @@ class Page {
     this.end.hidden = true;
     this.terminal.clear();
     this.doc.body.dataset.state = 'running';
-    const module = await this.module;
+    const loading = this.module;
     this.module = null;
-    module.callMain(this.args);
+    try {
+      (await loading).callMain(this.args);
+    } catch (error) {
+      this.crashed(error);
+    }
   }
 
   ended(status) {
