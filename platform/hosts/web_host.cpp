@@ -67,9 +67,10 @@ constexpr int kReleaseAll = 2;  // cancelled, capture lost or window blurred
 constexpr int kContact = 3;     // a touch or pen comes down at x, y: there, moved or not
 
 constexpr double kIdleWaitMs = 50;  // the longest a query for input waits at once
-// A wait returns at once while its end is at most this far ahead of real time; past that it
-// sleeps until its end is kResumeAhead ahead. The page schedules every tone at least as far
-// ahead on the audio clock, so nothing is heard early or late.
+// Waits need not end on time: the page places every tone on the audio clock by its stamp, so
+// a program running ahead of real time is still heard on time. A wait returns at once while
+// its end is at most kMaxAhead ahead of real time; past that it sleeps until its end is
+// kResumeAhead ahead, and the program runs on in steps of about 25 ms.
 constexpr Micros kMaxAhead = 50'000;
 constexpr Micros kResumeAhead = 25'000;
 
