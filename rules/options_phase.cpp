@@ -42,6 +42,14 @@ void fill_mark(Context& c, int y, int fill) {
   c.gr.fillellipse(radio_x(c), y, 5, 5);
 }
 
+// Repaints both marks of a pair with the cursor hidden.
+void fill_marks(Context& c, int first_y, int first_fill, int second_y, int second_fill) {
+  mouse_hide(c.pc);
+  fill_mark(c, first_y, first_fill);
+  fill_mark(c, second_y, second_fill);
+  mouse_show(c.pc);
+}
+
 }  // namespace
 
 void draw_options_panel(Context& c) {
@@ -71,10 +79,7 @@ void toggle_rating_algorithm(Context& c) {
   int saved = c.gr.getcolor();
   c.gr.setcolor(8);
   if (s.talvorn_rating != 0) {
-    mouse_hide(c.pc);
-    fill_mark(c, standard_y(c), kSelected);
-    fill_mark(c, talvorn_y(c), kUnselected);
-    mouse_show(c.pc);
+    fill_marks(c, standard_y(c), kSelected, talvorn_y(c), kUnselected);
     s.talvorn_rating = 0;
   } else if (s.multiple_colors != 0) {
     error_beep(c.pc);
@@ -86,10 +91,7 @@ void toggle_rating_algorithm(Context& c) {
     mouse_show(c.pc);
     return;
   } else {
-    mouse_hide(c.pc);
-    fill_mark(c, standard_y(c), kUnselected);
-    fill_mark(c, talvorn_y(c), kSelected);
-    mouse_show(c.pc);
+    fill_marks(c, standard_y(c), kUnselected, talvorn_y(c), kSelected);
     s.talvorn_rating = 1;
   }
   c.gr.setcolor(saved);
@@ -100,10 +102,7 @@ void toggle_multiple_colors(Context& c) {
   int saved = c.gr.getcolor();
   c.gr.setcolor(8);
   if (s.multiple_colors == 0) {
-    mouse_hide(c.pc);
-    fill_mark(c, unique_y(c), kUnselected);
-    fill_mark(c, repeat_y(c), kSelected);
-    mouse_show(c.pc);
+    fill_marks(c, unique_y(c), kUnselected, repeat_y(c), kSelected);
     s.multiple_colors = 1;
     if (s.talvorn_rating != 0) toggle_rating_algorithm(c);
   } else if (s.unique_impossible != 0) {
@@ -111,10 +110,7 @@ void toggle_multiple_colors(Context& c) {
     show_dialog(c.pc, 200, 200, 1, "impossible to have unique colors", "when more rows than colors",
                 "ok", "", 8, kButtonFace, 0);
   } else {
-    mouse_hide(c.pc);
-    fill_mark(c, unique_y(c), kSelected);
-    fill_mark(c, repeat_y(c), kUnselected);
-    mouse_show(c.pc);
+    fill_marks(c, unique_y(c), kSelected, repeat_y(c), kUnselected);
     s.multiple_colors = 0;
   }
   c.gr.setcolor(saved);
