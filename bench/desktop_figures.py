@@ -23,7 +23,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
-from sdl_idle_cpu import cpu_seconds, ticks_seconds  # noqa: E402  (puts tests/e2e on the path)
+from sdl_idle_cpu import IdleCpu  # noqa: E402  (puts tests/e2e on the path)
 from x_session import Child, XServer, require  # noqa: E402
 
 START_GAME = (550, 267)
@@ -101,10 +101,7 @@ def main():
             x.move(window, *window_point(BOARD_REST))
             time.sleep(1.0)
             pid = program.process.pid
-            start_cpu, start_ticks, start = cpu_seconds(pid), ticks_seconds(pid), time.monotonic()
-            time.sleep(args.seconds)
-            used, elapsed = cpu_seconds(pid) - start_cpu, time.monotonic() - start
-            ticks = ticks_seconds(pid) - start_ticks
+            idle = IdleCpu(pid, args.seconds)
 
             subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
             status, errors = program.finish()
@@ -114,9 +111,7 @@ def main():
     print(f"click on a hole to the present of the new peg, {len(found)} clicks: "
           f"median {statistics.median(found):.2f} ms, worst {max(found):.2f} ms "
           "(press stamps in whole ms; a refresh is 16.7 ms)")
-    print(f"waiting for a click: {used:.4f} s of CPU in {elapsed:.2f} s = "
-          f"{100 * used / elapsed:.3f} % of one core (utime+stime: {100 * ticks / elapsed:.2f} %; "
-          "target at most 1 %)")
+    print(idle)
 
 
 if __name__ == "__main__":

@@ -37,6 +37,22 @@ def ticks_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+class IdleCpu:
+    """The CPU a process used over a number of seconds, by the scheduler and by ticks."""
+
+    def __init__(self, pid, seconds):
+        start_cpu, start_ticks, start = cpu_seconds(pid), ticks_seconds(pid), time.monotonic()
+        time.sleep(seconds)
+        self.used = cpu_seconds(pid) - start_cpu
+        self.elapsed = time.monotonic() - start
+        self.ticks = ticks_seconds(pid) - start_ticks
+
+    def __str__(self):
+        return (f"waiting for a click: {self.used:.4f} s of CPU in {self.elapsed:.2f} s = "
+                f"{100 * self.used / self.elapsed:.3f} % of one core "
+                f"(utime+stime: {100 * self.ticks / self.elapsed:.2f} %; target at most 1 %)")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--probe", required=True)
@@ -51,13 +67,8 @@ def main():
             x.move(window, 641, 481)
             time.sleep(1.0)
             pid = probe.process.pid
-            start_cpu, start_ticks, start = cpu_seconds(pid), ticks_seconds(pid), time.monotonic()
-            time.sleep(args.seconds)
-            used, elapsed = cpu_seconds(pid) - start_cpu, time.monotonic() - start
-            ticks = ticks_seconds(pid) - start_ticks
-    print(f"waiting for a click: {used:.4f} s of CPU in {elapsed:.2f} s = "
-          f"{100 * used / elapsed:.3f} % of one core (utime+stime: {100 * ticks / elapsed:.2f} %; "
-          "target at most 1 %)")
+            idle = IdleCpu(pid, args.seconds)
+    print(idle)
 
 
 if __name__ == "__main__":
