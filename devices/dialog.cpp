@@ -2,36 +2,16 @@
 #include "devices/dialog.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "devices/button_rect.h"
 #include "devices/mouse.h"
 #include "devices/push_button.h"
+#include "devices/saved_area.h"
 #include "devices/sound.h"
 
 namespace kelvora {
 
 using namespace platform;
-
-namespace {
-
-// The screen area under the box, saved when the box opens and put back when it closes.
-class SavedArea {
- public:
-  SavedArea(Graphics& gr, int left, int top, int right, int bottom)
-      : gr_(gr), left_(left), top_(top), buffer_(gr.imagesize(left, top, right, bottom)) {
-    gr_.getimage(left, top, right, bottom, buffer_.data());
-  }
-  void restore() { gr_.putimage(left_, top_, buffer_.data(), COPY_PUT); }
-
- private:
-  Graphics& gr_;
-  int left_;
-  int top_;
-  std::vector<std::uint8_t> buffer_;
-};
-
-}  // namespace
 
 int show_dialog(Pc& pc, int x, int y, int button_count, std::string_view line1,
                 std::string_view line2, std::string_view label1, std::string_view label2,

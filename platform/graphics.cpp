@@ -321,8 +321,11 @@ void Graphics::fillellipse(int x, int y, int x_radius, int y_radius) {
 void Graphics::circle(int x, int y, int radius) {
   ++version_;
   const i64 rx = std::abs(i64{radius});
-  // The 640 x 350 screen is shown at 4:3, so its pixels are taller than wide.
-  const i64 ry = height_ == 350 ? std::llround(static_cast<double>(rx) * 350.0 / 480.0) : rx;
+  // The 640 x 350 screen is shown at 4:3, so its pixels are taller than wide. The corrected
+  // vertical radius is rounded up: a disc drawn inside the circle with a radius a little
+  // smaller than the circle's (fillellipse is not corrected) then stays clear of its top and
+  // bottom rows instead of wiping them.
+  const i64 ry = height_ == 350 ? (rx * 350 + 479) / 480 : rx;
   for_each_ellipse_row(y, rx, ry, height_, [&](int row, i64 half, i64 inner) {
     if (inner < 0) return span(row, to_span_x(x - half), to_span_x(x + half), color_);
     span(row, to_span_x(x - half), to_span_x(x - inner - 1), color_);

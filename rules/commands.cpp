@@ -4,6 +4,7 @@
 #include "devices/dialog.h"
 #include "devices/mouse.h"
 #include "devices/push_button.h"
+#include "devices/saved_area.h"
 #include "devices/sound.h"
 #include "rules/options_phase.h"
 #include "rules/secret.h"
@@ -102,6 +103,9 @@ void reveal_secret(Context& c) {
     return c.layout.panel_center_x - ((s.column_count - 1) * 15) / 2 + p * 15;
   };
   mouse_hide(c.pc);
+  // Put back afterwards rather than painted over in grey: at 640 x 350 the row reaches down
+  // into the message area's outline.
+  SavedArea under(gr, x_of(0) - 5, y - 5, x_of(s.column_count - 1) + 5, y + 5);
   for (int p = 0; p < s.column_count; ++p) {
     gr.setcolor(0);
     gr.setfillstyle(SOLID_FILL, s.secret[static_cast<std::size_t>(p)]);
@@ -110,11 +114,7 @@ void reveal_secret(Context& c) {
   mouse_show(c.pc);
   c.pc.sleep(1);
   mouse_hide(c.pc);
-  for (int p = 0; p < s.column_count; ++p) {
-    gr.setcolor(8);
-    gr.setfillstyle(SOLID_FILL, 8);
-    gr.fillellipse(x_of(p), y, 6, 6);
-  }
+  under.restore();
   mouse_show(c.pc);
   gr.setcolor(saved);
 }

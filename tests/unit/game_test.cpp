@@ -2,7 +2,10 @@
 // the options phase and its refusals, the starting choices, and play again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/game_script.h"
@@ -154,20 +157,31 @@ TEST(Game, EraseLastLineOnLineThreeAndOnLineOne) {
   EXPECT_EQ(pixel(shot, 142, 112), 6);
 }
 
-TEST(Game, CheatShowsTheSecretForOneSecond) {
+TEST(Game, CheatShowsTheSecretForOneSecondThenLeavesNoTrace) {
+  for (int height : {480, 350}) {
+    SCOPED_TRACE(height);
+    const std::vector<std::string> args =
+        height == 350 ? std::vector<std::string>{"-e", "-v8"} : std::vector<std::string>{"-v8"};
+    GameScript script(height, 12, 8);
+    script.start_game().wait(10).shot("before");
+    const std::vector<int> secret = first_secret(script, args);
+    script.cheat().dialog_first(300, 100).wait(500).shot("shown").wait(1000).shot("gone");
+    test::RigRun run = play(script, args);
+    EXPECT_EQ(run.status, 100);
+    const int y = static_cast<int>(script.layout().reveal_y);
+    for (int p = 0; p < 8; ++p) {
+      const int x = 481 - (7 * 15) / 2 + p * 15;
+      EXPECT_EQ(pixel(run.shots.at("shown"), x, y), secret[static_cast<std::size_t>(p)] & 15);
+    }
+    // At 640 x 350 the row covers the message area's bottom outline; it must come back too.
+    EXPECT_EQ(run.shots.at("gone"), run.shots.at("before"));
+  }
+  // A pick made during the second is acted on afterwards.
   GameScript script;
   script.start_game();
   const std::vector<int> secret = first_secret(script, {});
-  script.cheat().dialog_first(300, 100).wait(500).shot("shown");
-  script.pick(secret[0]).wait(1000).shot("gone");  // the pick lands during the second
-  test::RigRun run = play(script, {});
-  EXPECT_EQ(run.status, 100);
-  for (int p = 0; p < 5; ++p) {
-    const int x = 481 - (4 * 15) / 2 + p * 15;
-    EXPECT_EQ(pixel(run.shots.at("shown"), x, 460), secret[static_cast<std::size_t>(p)] & 15);
-    EXPECT_EQ(pixel(run.shots.at("gone"), x, 460), 8);
-  }
-  EXPECT_EQ(run.state.selected_color, secret[0]);
+  script.cheat().dialog_first(300, 100).wait(500).pick(secret[0]).wait(1000).dump("d");
+  EXPECT_EQ(play(script, {}).state.selected_color, secret[0]);
 }
 
 TEST(Game, AClickDuringTheTuneIsActedOnByTheNextQuery) {
@@ -238,6 +252,75 @@ TEST(Game, OptionsPhaseSwitchesAndRefusals) {
   GameScript ega(350);
   ega.wait(10).shot("options");
   EXPECT_TRUE(test::matches_golden(play(ega, {"-e"}).shots.at("options"), "options-phase-ega"));
+}
+
+// The pixels of a radio circle as the graphics library draws it alone, around (x, y).
+std::vector<std::pair<int, int>> circle_outline(int height, int x, int y) {
+  test::ContextFixture f(height);
+  f.c.gr.setcolor(15);
+  f.c.gr.circle(x, y, 7);
+  std::vector<std::pair<int, int>> outline;
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -8; dx <= 8; ++dx)
+      if (f.c.gr.getpixel(x + dx, y + dy) != 0) outline.emplace_back(x + dx, y + dy);
+  return outline;
+}
+
+TEST(Game, RadioCirclesStayClosedAroundTheirMarksAfterEveryToggle) {
+  for (int height : {480, 350}) {
+    SCOPED_TRACE(height);
+    const std::vector<std::string> args =
+        height == 350 ? std::vector<std::string>{"-e"} : std::vector<std::string>{};
+    GameScript script(height);
+    script.wait(10).shot("first");
+    script.algorithm_pair().shot("talvorn");
+    script.colors_pair().shot("repeat");
+    script.algorithm_pair().dialog_ok(50, 50).shot("refused");
+    script.colors_pair().shot("unique");
+    script.start_game().new_game().dialog_first(150, 200).wait(10).shot("new game");
+    test::RigRun run = play(script, args);
+    ASSERT_EQ(run.status, 100);
+
+    const Layout& l = script.layout();
+    const int x = 639 / 2 + 45;
+    const int unique = static_cast<int>(l.multiple_radio_y - 17.0);
+    const int repeat = static_cast<int>(l.multiple_radio_y);
+    const int standard = static_cast<int>(l.algorithm_radio_y - 17.0);
+    const int talvorn = static_cast<int>(l.algorithm_radio_y);
+    // The outline alone is closed: a walk from the centre that never crosses it stays inside.
+    for (int y : {unique, repeat, standard, talvorn}) {
+      const auto outline = circle_outline(height, x, y);
+      std::set<std::pair<int, int>> wall(outline.begin(), outline.end()), seen;
+      std::vector<std::pair<int, int>> todo = {{x, y}};
+      while (!todo.empty()) {
+        auto [px, py] = todo.back();
+        todo.pop_back();
+        if (wall.count({px, py}) || !seen.insert({px, py}).second) continue;
+        ASSERT_LE(std::abs(px - x), 7);
+        ASSERT_LE(std::abs(py - y), 7);
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+          todo.push_back({px + dx, py + dy});
+      }
+    }
+    struct State {
+      const char* shot;
+      int selected_colors, selected_algorithm;
+    };
+    const State states[] = {{"first", unique, standard},  {"talvorn", unique, talvorn},
+                            {"repeat", repeat, standard}, {"refused", repeat, standard},
+                            {"unique", unique, standard}, {"new game", unique, standard}};
+    for (const State& k : states) {
+      SCOPED_TRACE(k.shot);
+      const platform::IndexedImage& shot = run.shots.at(k.shot);
+      for (int y : {unique, repeat, standard, talvorn}) {
+        const bool selected = y == k.selected_colors || y == k.selected_algorithm;
+        EXPECT_EQ(pixel(shot, x, y), selected ? 15 : 8) << y;
+        int broken = 0;
+        for (auto [px, py] : circle_outline(height, x, y)) broken += pixel(shot, px, py) != 0;
+        EXPECT_EQ(broken, 0) << "circle at y " << y;
+      }
+    }
+  }
 }
 
 TEST(Game, StartingChoices) {

@@ -264,7 +264,8 @@ TEST_F(GraphicsTest, CircleCorrectsForTallPixelsAt640By350) {
   struct Case {
     int radius, vertical;
   };
-  for (Case c : {Case{0, 0}, Case{10, 7}, Case{48, 35}, Case{100, 73}}) {
+  // Rounded up (7 x 350 / 480 = 5.1 gives 6), exact values kept.
+  for (Case c : {Case{0, 0}, Case{7, 6}, Case{10, 8}, Case{48, 35}, Case{100, 73}}) {
     SCOPED_TRACE(c.radius);
     for (bool ega : {false, true}) {
       test::FakeHost h;
