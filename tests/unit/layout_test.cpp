@@ -1,7 +1,13 @@
-// compute_layout against the layout values at 640 x 480 and 640 x 350.
+// compute_layout against the layout values at 640 x 480 and 640 x 350, and the button hit
+// zones against the drawn buttons.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/context_fixture.h"
+#include "tests/support/game_script.h"
+#include "tests/support/rig_harness.h"
 
 namespace kelvora {
 namespace {
@@ -160,18 +166,89 @@ TEST(Layout, ValuesThatDependOnTheLineCount) {
   }
 }
 
-TEST(Layout, ButtonHitZonesUseTheRealBottoms) {
-  ContextFixture ega(350), vga(480);
-  // At 640 x 350 "line complete" runs 106.148 < y < 131.148.
-  EXPECT_TRUE(
-      strictly_between(ega.c.layout.line_complete_y - 25.0, 131, ega.c.layout.line_complete_y));
-  EXPECT_FALSE(
-      strictly_between(ega.c.layout.line_complete_y - 25.0, 106, ega.c.layout.line_complete_y));
-  // At 640 x 480 the drawn bottom edge is outside.
-  EXPECT_FALSE(
-      strictly_between(vga.c.layout.line_complete_y - 25.0, 180, vga.c.layout.line_complete_y));
-  EXPECT_TRUE(
-      strictly_between(vga.c.layout.line_complete_y - 25.0, 179, vga.c.layout.line_complete_y));
+// A button's outline as drawn: from a point of its face, the first pixel in each direction
+// that is not the face colour.
+struct Outline {
+  int left, top, right, bottom;
+};
+
+int pixel(const platform::IndexedImage& image, int x, int y) {
+  return image.pixels[static_cast<std::size_t>(y * image.width + x)];
+}
+
+Outline outline_around(const platform::IndexedImage& shot, int x, int y) {
+  const int face = pixel(shot, x, y);
+  Outline o{x, y, x, y};
+  while (pixel(shot, o.left, y) == face) --o.left;
+  while (pixel(shot, o.right, y) == face) ++o.right;
+  while (pixel(shot, x, o.top) == face) --o.top;
+  while (pixel(shot, x, o.bottom) == face) ++o.bottom;
+  return o;
+}
+
+// Every button's hit zone against the picture: a press just inside each side of the drawn
+// outline shows the pressed face, a press on the outline (at 640 x 350 below the bottom row,
+// which the zone takes in) does not.
+TEST(Layout, ButtonHitZonesAgainstTheDrawnOutlines) {
+  for (int height : {480, 350}) {
+    SCOPED_TRACE(height);
+    const std::vector<std::string> args =
+        height == 350 ? std::vector<std::string>{"-e"} : std::vector<std::string>{};
+    test::GameScript options(height);
+    options.wait(10);
+    test::GameScript entry = options;
+    entry.start_game().wait(10);
+    test::GameScript end = entry;
+    end.end_game().dialog_first(50, 50).wait(2000);
+    const Layout& l = options.layout();
+    struct Button {
+      const char* name;
+      const test::GameScript& screen;
+      ButtonRect rect;
+    };
+    const Button buttons[] = {{"start game", options, l.start_game_button},
+                              {"line complete", entry, l.line_complete_button},
+                              {"erase last line", entry, l.erase_line_button},
+                              {"new game", entry, l.new_game_button},
+                              {"end game", entry, l.end_game_button},
+                              {"cheat", entry, l.cheat_button},
+                              {"play again", end, l.play_again_button},
+                              {"exit", end, l.exit_button}};
+    for (const Button& b : buttons) {
+      SCOPED_TRACE(b.name);
+      test::GameScript shown = b.screen;
+      shown.shot("screen");
+      const platform::IndexedImage screen = test::run_rig(shown.text(), args).shots.at("screen");
+      const Outline o = outline_around(screen, b.rect.left() + 3, b.rect.top() + 3);
+      ASSERT_EQ(pixel(screen, o.left, o.top + 3), 3);
+      ASSERT_EQ(pixel(screen, o.left + 3, o.bottom), 3);
+      const int mid_x = (o.left + o.right) / 2, mid_y = (o.top + o.bottom) / 2;
+      const int last_row = height == 480 ? o.bottom - 1 : o.bottom;
+      struct Probe {
+        const char* where;
+        int x, y;
+        bool hit;
+      };
+      const Probe probes[] = {{"left inside", o.left + 1, mid_y, true},
+                              {"left outline", o.left, mid_y, false},
+                              {"right inside", o.right - 1, mid_y, true},
+                              {"right outline", o.right, mid_y, false},
+                              {"top inside", mid_x, o.top + 1, true},
+                              {"top outline", mid_x, o.top, false},
+                              {"bottom inside", mid_x, last_row, true},
+                              {"bottom outside", mid_x, last_row + 1, false}};
+      for (const Probe& p : probes) {
+        test::GameScript pressed = b.screen;
+        pressed.line("press " + std::to_string(p.x) + " " + std::to_string(p.y))
+            .wait(50)
+            .shot("pressed")
+            .line("release");
+        test::RigRun run = test::run_rig(pressed.text(), args);
+        const int face = pixel(run.shots.at("pressed"), o.left + 2, o.top + 2);
+        EXPECT_EQ(face, p.hit ? 11 : 8) << p.where << " at " << p.x << "," << p.y;
+      }
+    }
+  }
 }
 
 }  // namespace
