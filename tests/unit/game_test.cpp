@@ -135,12 +135,28 @@ TEST(Game, EraseLastLineOnLineThreeAndOnLineOne) {
   script.start_game();
   const std::vector<int> secret = first_secret(script, {});
   const int wrong = colour_not_in(secret, script.settings());
-  GameScript on_one = script;
-  on_one.erase_line().dialog_first(160, 80).wait(100).dump("d");
-  test::RigRun first = play(on_one, {});
-  EXPECT_EQ(first.state.current_line, 1);
-  // The beep comes after the confirmation.
-  EXPECT_GE(first.tones.size(), 14u + 14u);
+  // On line 1 the confirmation is followed by one error beep: putting the confirmation off by
+  // five seconds puts the beep off by as much, and "no" has none. The log starts with the
+  // start-up beep.
+  std::vector<std::vector<platform::ToneChange>> logs;
+  for (int delay : {0, 5000}) {
+    GameScript on_one = script;
+    on_one.erase_line().wait(delay).dialog_first(160, 80).wait(100).dump("d");
+    test::RigRun run = play(on_one, {});
+    EXPECT_EQ(run.state.current_line, 1);
+    logs.push_back(run.tones);
+  }
+  ASSERT_EQ(logs[0].size(), 28u);
+  ASSERT_EQ(logs[1].size(), 28u);
+  for (std::size_t i = 0; i < 14; ++i) {
+    EXPECT_EQ(logs[1][i], logs[0][i]);
+    EXPECT_EQ(logs[1][14 + i].ms, logs[0][14 + i].ms + 5000);
+    EXPECT_EQ(logs[0][14 + i].hz, logs[0][i].hz);
+    EXPECT_EQ(logs[0][14 + i].ms - logs[0][14].ms, logs[0][i].ms - logs[0][0].ms);
+  }
+  GameScript refused = script;
+  refused.erase_line().dialog_second(160, 80).wait(100).dump("d");
+  EXPECT_EQ(play(refused, {}).tones.size(), 14u);
 
   script.enter(1, std::vector<int>(5, wrong)).line_complete();
   script.enter(2, std::vector<int>(5, wrong)).line_complete();
