@@ -19,6 +19,10 @@ struct ButtonRect {
   int top() const { return points[1]; }
   int right() const { return points[2]; }
   int bottom() const { return points[5]; }
+  // The same button: the other points follow from the bounds.
+  bool operator==(const ButtonRect& o) const {
+    return left() == o.left() && top() == o.top() && right() == o.right() && bottom() == o.bottom();
+  }
 };
 
 }  // namespace kelvora

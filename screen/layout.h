@@ -28,6 +28,8 @@ struct Layout {
 
   ButtonRect line_complete_button, erase_line_button, new_game_button, end_game_button;
   ButtonRect cheat_button, start_game_button, play_again_button, exit_button;
+
+  bool operator==(const Layout&) const = default;
 };
 
 struct Context;

@@ -38,6 +38,8 @@ struct GameState {
   std::int16_t column_index = 0;
   std::int16_t rating_slot = 0;
 
+  bool operator==(const GameState&) const = default;
+
   void clear_guess() {
     for (int c = 0; c < column_count; ++c) guess[static_cast<std::size_t>(c)] = NO_COLOR;
   }

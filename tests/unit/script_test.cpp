@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <type_traits>
 
 #include "tests/support/rig_harness.h"
 #include "tools/rig/script.h"
@@ -473,21 +475,30 @@ TEST(ScriptDump, NamesEveryFieldWithItsValue) {
   EXPECT_TRUE(run.files_written.empty());
 }
 
-TEST(ScriptDump, CoversEveryFieldOfTheStructs) {
-  // The dump names fields one by one: when GameState or Layout gains a field, these sizes
-  // change and the dump (state_json.cpp) must name the new field too.
-  EXPECT_EQ(sizeof(GameState), (6 + 10 + 8 + 8 + 7) * sizeof(std::int16_t));
-  // Layout: 23 whole numbers (padded to 24 before the reals), 17 reals, 8 buttons.
-  EXPECT_EQ(sizeof(Layout),
-            24 * sizeof(std::int16_t) + 17 * sizeof(float) + 8 * sizeof(ButtonRect));
+// Each byte of `record` changed in turn: whenever the change makes a different record (not
+// padding), the dump must differ too, so a field the dump leaves out shows up here.
+template <class Record>
+void expect_dump_covers(Context& c, Record& record, const char* name) {
+  static_assert(std::is_trivially_copyable_v<Record>);
+  const Record base = record;
+  const std::string base_json = rig::state_json(c);
+  for (std::size_t k = 0; k < sizeof(Record); ++k) {
+    unsigned char bytes[sizeof(Record)];
+    std::memcpy(bytes, &base, sizeof(Record));
+    bytes[k] ^= 0x5A;
+    std::memcpy(&record, bytes, sizeof(Record));
+    if (record == base) continue;
+    EXPECT_NE(rig::state_json(c), base_json) << name << " byte " << k;
+  }
+  record = base;
+}
 
+TEST(ScriptDump, CoversEveryFieldOfTheRecords) {
   platform::HeadlessHost host({}, std::cin, std::cout, std::cerr);
   Pc pc(host);
   Context c(pc);
-  std::string json = rig::state_json(c);
-  std::size_t keys = 0;
-  for (std::size_t at = 0; (at = json.find("\n  \"", at)) != std::string::npos; ++at) ++keys;
-  EXPECT_EQ(keys, 16u + 48u + 3u);
+  expect_dump_covers(c, c.state, "GameState");
+  expect_dump_covers(c, c.layout, "Layout");
 }
 
 // ---- Files ---------------------------------------------------------------------------------
