@@ -370,24 +370,22 @@ TEST_F(GraphicsTest, FillpolyCoversTheInsideOfAnyShape) {
     g.setfillstyle(SOLID_FILL, 4);
     const int count = static_cast<int>(points.size() / 2);
     g.fillpoly(count, points.data());
-    PixelSet fill = drawn_in(4), edge = drawn_in(15);
     std::vector<std::pair<double, double>> poly;
     for (int i = 0; i < count; ++i) poly.emplace_back(points[2 * i], points[2 * i + 1]);
     for (int y = 0; y < g.height(); ++y)
       for (int x = 0; x < kScreenWidth; ++x) {
+        const int pixel = g.getpixel(x, y);
         const bool in = inside_polygon(poly, x, y);
+        // Fill inside and nothing outside need no distance; every other pixel must lie
+        // near the outline.
+        if (pixel == (in ? 4 : 0)) continue;
         const double near = distance_to_outline(poly, x, y);
-        if (in && near > 1.0) {
-          ASSERT_TRUE(fill.count({x, y})) << x << "," << y;
-        }
-        if (!in && near > 1.0) {
-          ASSERT_EQ(g.getpixel(x, y), 0) << x << "," << y;
-        }
-        if (fill.count({x, y})) {
-          ASSERT_TRUE(in || near <= 0.5) << x << "," << y;
-        }
-        if (edge.count({x, y})) {
+        if (pixel == 15) {
           ASSERT_LE(near, 0.75) << x << "," << y;
+        } else if (pixel == 4) {
+          ASSERT_LE(near, 0.5) << x << "," << y;  // fill outside
+        } else {
+          ASSERT_LE(near, 1.0) << x << "," << y;  // inside left unfilled, or a stray colour
         }
       }
     clear();
