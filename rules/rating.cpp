@@ -1,6 +1,7 @@
-// The two rating algorithms. Both differ from the usual one-peg-counts-once rule when colours
-// repeat: the standard one lets a guess peg answer for several secret positions; talvorn's
-// gives a white peg for every other secret position holding the guessed colour.
+// The two rating algorithms. A position whose guess matches the secret scores black. Otherwise
+// the standard one gives a white peg when the secret colour there stands at another guess
+// position (guess pegs are not used up); talvorn's gives a white peg for every other secret
+// position holding the guessed colour.
 #include "rules/rating.h"
 
 #include "screen/board.h"
