@@ -1,13 +1,16 @@
-// AudioSchedule: anchoring stamps to frames, queueing changes, rendering the square wave.
+// AudioSchedule: anchoring stamps to frames, queueing changes, drawing the square wave's
+// edges as band-limited steps a little ahead of the frames handed out.
 #include "platform/hosts/audio_schedule.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kelvora::platform {
 
 AudioSchedule::AudioSchedule(int sample_rate, Micros latency)
-    : rate_(sample_rate), latency_frames_(latency * sample_rate / 1'000'000) {}
+    : rate_(sample_rate),
+      latency_frames_(std::max<std::int64_t>(latency * sample_rate / 1'000'000, kLookahead)) {}
 
 std::int64_t AudioSchedule::frame_of(Micros at) const {
   Micros since = at - anchor_time_;
@@ -22,16 +25,23 @@ std::int64_t AudioSchedule::frame_of(Micros at) const {
 // may anchor afresh, which keeps the latency from creeping as the sound clock drifts against
 // the host's clock.
 bool AudioSchedule::silent_for_a_second() const {
-  return size_ == 0 && hz_ <= 0.0 && rendered_ - tone_start_ >= rate_;
+  return size_ == 0 && !sounding_ && rendered_ - last_change_ >= rate_;
 }
 
 void AudioSchedule::set_tone(Micros at, double hz) {
-  if (!anchored_ || silent_for_a_second() || frame_of(at) < rendered_) {
+  if (!anchored_ || silent_for_a_second()) {
     anchored_ = true;
     anchor_time_ = at;
     anchor_frame_ = rendered_ + latency_frames_;
   }
   std::int64_t frame = frame_of(at);
+  if (frame < drawn_until_) {
+    // Too late for its own frame: it is played at once, and the anchor moves with it so the
+    // changes after it keep their spacing. A fresh anchor a whole latency ahead would leave a
+    // gap of silence, or a stretched tone, inside the sound.
+    anchor_frame_ += drawn_until_ - frame;
+    frame = drawn_until_;
+  }
   if (size_ > 0 && frame <= back().frame) {
     back().hz = hz;
     return;
@@ -45,35 +55,77 @@ void AudioSchedule::set_tone(Micros at, double hz) {
 }
 
 void AudioSchedule::render(std::int16_t* out, std::size_t count) {
-  std::int64_t end = rendered_ + static_cast<std::int64_t>(count);
-  while (rendered_ < end) {
-    while (size_ > 0 && queue_[head_].frame <= rendered_) {
-      hz_ = queue_[head_].hz;
-      tone_start_ = queue_[head_].frame;
-      head_ = (head_ + 1) % kCapacity;
-      --size_;
-    }
-    std::int64_t run_end = size_ > 0 ? std::min(end, queue_[head_].frame) : end;
-    auto run = static_cast<std::size_t>(run_end - rendered_);
-    fill(out, run);
-    out += run;
-    rendered_ = run_end;
+  constexpr double kMax = std::numeric_limits<std::int16_t>::max();
+  for (std::size_t i = 0; i < count; ++i) {
+    draw_until(rendered_ + kLookahead);
+    double& slot = window_[static_cast<std::size_t>(rendered_) % kWindow];
+    out[i] = static_cast<std::int16_t>(std::lround(std::clamp(slot, -kMax, kMax)));
+    slot = level_;  // the slot now holds the frame kWindow on, which no drawn edge reaches
+    ++rendered_;
   }
 }
 
-// Samples of the current tone from frame rendered_ on. The phase is computed from the frame
-// count since the tone started, so it never accumulates rounding.
-void AudioSchedule::fill(std::int16_t* out, std::size_t count) {
-  if (hz_ <= 0.0) {
-    std::fill(out, out + count, std::int16_t{0});
+void AudioSchedule::draw_until(std::int64_t limit) {
+  for (;;) {
+    double edge = next_edge();
+    bool change = size_ > 0 && queue_[head_].frame < limit;
+    // An edge that falls on a change still belongs to the tone before it.
+    if (change && !(edge <= static_cast<double>(queue_[head_].frame))) {
+      apply(queue_[head_]);
+      head_ = (head_ + 1) % kCapacity;
+      --size_;
+    } else if (edge < static_cast<double>(limit)) {
+      add_step(edge, high_ ? -2.0 * kPeak : 2.0 * kPeak);
+      high_ = !high_;
+      ++edges_done_;
+    } else {
+      break;
+    }
+  }
+  drawn_until_ = std::max(drawn_until_, limit);
+}
+
+void AudioSchedule::apply(const Change& change) {
+  last_change_ = change.frame;
+  settled_ = change.frame + BandLimitedStep::kHalfWidth;
+  if (change.hz <= 0.0) {
+    if (sounding_) add_step(static_cast<double>(change.frame), high_ ? -kPeak : kPeak);
+    sounding_ = false;
     return;
   }
-  double cycles_per_frame = hz_ / rate_;
-  std::int64_t n = rendered_ - tone_start_;
-  for (std::size_t i = 0; i < count; ++i, ++n) {
-    double phase = static_cast<double>(n) * cycles_per_frame;
-    out[i] = phase - std::floor(phase) < 0.5 ? kPeak : static_cast<std::int16_t>(-kPeak);
+  double cycles_per_frame = change.hz / rate_;
+  if (!sounding_) {
+    // A fresh wave, rising to the high level at its stamp.
+    add_step(static_cast<double>(change.frame), kPeak);
+    sounding_ = true;
+    high_ = true;
+    first_edge_ = 0.5;
+  } else {
+    // The same wave goes on: what is left of the current half-cycle, in cycles, is kept.
+    double elapsed = static_cast<double>(change.frame - stretch_start_) * cycles_per_frame_;
+    first_edge_ =
+        std::clamp(first_edge_ + 0.5 * static_cast<double>(edges_done_) - elapsed, 0.0, 0.5);
   }
+  stretch_start_ = change.frame;
+  cycles_per_frame_ = cycles_per_frame;
+  edges_done_ = 0;
+}
+
+double AudioSchedule::next_edge() const {
+  if (!sounding_) return std::numeric_limits<double>::infinity();
+  return static_cast<double>(stretch_start_) +
+         (first_edge_ + 0.5 * static_cast<double>(edges_done_)) / cycles_per_frame_;
+}
+
+// Adds a step of `height` centred at frame `at` to every frame in the window; frames past it
+// start from the new level.
+void AudioSchedule::add_step(double at, double height) {
+  for (std::size_t k = 0; k < kWindow; ++k) {
+    std::int64_t frame = rendered_ + static_cast<std::int64_t>(k);
+    window_[static_cast<std::size_t>(frame) % kWindow] +=
+        height * BandLimitedStep::at(static_cast<double>(frame) - at);
+  }
+  level_ += height;
 }
 
 }  // namespace kelvora::platform
