@@ -52,11 +52,13 @@ void Pc::sound(unsigned frequency) {
   if (frequency <= 18) return;
   unsigned divisor = kTimerClock / frequency;
   catch_up();
+  sounding_ = true;
   host_.set_tone(time_, static_cast<double>(kTimerClock) / divisor);
 }
 
 void Pc::nosound() {
   catch_up();
+  sounding_ = false;
   host_.set_tone(time_, 0.0);
 }
 
@@ -69,9 +71,12 @@ void Pc::sleep(unsigned seconds) {
 }
 
 // Logical time stands still while the program computes or polls the mouse; when it has
-// fallen too far behind, it starts again from now, so that the first tone after a pause is
-// stamped when it is played and the wait after it keeps its length.
+// fallen too far behind in silence, it starts again from now, so that the first tone after a
+// pause is stamped when it is played and the wait after it keeps its length. While the
+// speaker sounds it keeps to the sound's own timeline: a stall then comes out of the audio
+// output's latency instead of stretching the tone being played.
 void Pc::catch_up() {
+  if (sounding_) return;
   Micros now = host_.now();
   if (now - time_ > kMaxLag) time_ = now;
 }

@@ -29,8 +29,8 @@ class Rng {
 
 class Pc {
  public:
-  // A wait or a tone that comes more than this far behind the monotonic clock starts from
-  // now.
+  // A wait or a tone that comes more than this far behind the monotonic clock, while the
+  // speaker is silent, starts from now.
   static constexpr Micros kMaxLag = 20'000;
 
   explicit Pc(Host& host);
@@ -70,6 +70,7 @@ class Pc {
   Rng rng_;
   Micros time_;
   bool last_query_empty_ = false;
+  bool sounding_ = false;
 };
 
 }  // namespace kelvora::platform

@@ -1,5 +1,6 @@
-// The first tone after the program idled: logical time catches up before it is stamped, so
-// the tone sounds when it is played and the wait after it keeps its length.
+// Logical time around tones: the first tone after the program idled is stamped now, so the
+// wait after it keeps its length; while the speaker sounds a stall catches nothing up, so the
+// sound's steps keep their lengths and the stall comes out of the audio output's latency.
 #include <gtest/gtest.h>
 
 #include "platform/pc.h"
@@ -26,6 +27,26 @@ TEST(PcIdleToneTest, ABurstAfterAPauseIsStampedNowAndKeepsItsLength) {
     EXPECT_EQ(host.tones[0].at, c.burst_start) << c.pause;
     EXPECT_EQ(host.tones[1].at - host.tones[0].at, 5'000) << c.pause;
   }
+}
+
+// Three 15 ms steps, the host stalling 30 ms before each wait: the steps stay 15 ms apart on
+// the sound's timeline and the waits return at once until it has caught up. Once the speaker
+// is off, the next wait starts from now again.
+TEST(PcIdleToneTest, AStallWhileTheSpeakerSoundsStretchesNoStep) {
+  test::FakeHost host;
+  Pc pc{host};
+  for (unsigned f : {1000u, 1100u, 1200u}) {
+    pc.sound(f);
+    host.clock += 30'000;
+    pc.delay(15);
+  }
+  pc.nosound();
+  ASSERT_EQ(host.tones.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(host.tones[i].at, Micros(i) * 15'000) << i;
+  EXPECT_EQ(host.clock, 90'000);
+  pc.delay(1);
+  EXPECT_EQ(pc.logical_time(), 91'000);
+  EXPECT_EQ(host.clock, 91'000);
 }
 
 }  // namespace
