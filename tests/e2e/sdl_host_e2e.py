@@ -12,8 +12,12 @@ Cases:
   no-display        without a display graphresult is negative; the dummy driver on request
   console           standard input read to its end; an interrupt ends a read and a wait for
                     a click with status 130
-  sound             seven 5 ms bursts, 6 ms apart, to the quarter millisecond in the output
-  sound-under-load  the same while every core is busy four times over
+  sound             the error beep, the win tune and the loss tune in the output: the beep's
+                    seven 5 ms bursts 6 ms apart; the tunes' every zero crossing where a
+                    phase-continuous square wave of their tones puts it, the loss tune
+                    audible to its end; no half-cycle cut short; no gap inside a sound at the
+                    disk driver's own pace
+  sound-under-load  the beep's bursts keep their 5 ms while every core is busy four times over
 """
 
 import argparse
@@ -25,6 +29,7 @@ import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import speaker_wave  # noqa: E402
 from x_session import (  # noqa: E402
     Child, Image, XServer, environment_without_display, require, run_case)
 
@@ -183,54 +188,95 @@ def case_console(args):
             interrupt_ends_with_130(probe, "while waiting for a click")
 
 
-def burst_runs(path):
-    """(start, length, peak) of every run of non-zero 16-bit samples in the file."""
-    with open(path, "rb") as file:
-        raw = file.read()
-    samples = memoryview(raw[: len(raw) // 2 * 2]).cast("h")
-    runs, start = [], None
-    for i, value in enumerate(samples):
-        if value != 0 and start is None:
-            start = i
-        elif value == 0 and start is not None:
-            runs.append((start, i - start, max(abs(v) for v in samples[start:i])))
-            start = None
-    if start is not None:
-        runs.append((start, len(samples) - start, max(abs(v) for v in samples[start:])))
-    return runs
-
-
-def play_bursts(args, name):
+def record(args, which, name, paced=False):
+    """The sounds in the disk driver's output of the probe playing `which`. The driver takes
+    a 512-frame buffer every 10 ms by default, 6.7 % more samples a second than real time;
+    `paced` gives it 11 ms a buffer, 3 % fewer, as close to real time as whole milliseconds
+    come."""
     output = os.path.join(args.work, name)
     env = dict(environment_without_display(), SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
-    with Child([args.probe, "bursts"], env) as probe:
+    if paced:
+        env["SDL_DISKAUDIODELAY"] = "11"
+    with Child([args.probe, "sound", which], env) as probe:
         status, errors = probe.finish(20)
-    check(status == 0, f"the bursts ended with status {status}: {errors}")
-    runs = burst_runs(output)
-    check(len(runs) == 7, f"{len(runs)} bursts in {output}: {runs[:10]}")
+    check(status == 0, f"the {which} ended with status {status}: {errors}")
+    samples = speaker_wave.read_samples(output)
+    return samples, speaker_wave.sounds(samples)
+
+
+def tune_of(which):
+    """The sound's changes in milliseconds from its first audible one."""
+    tune = speaker_wave.SOUNDS[which]()
+    return [(at - tune[0][0], hz) for at, hz in tune]
+
+
+def check_bursts(samples, bursts, what):
     quarter_ms = SAMPLE_RATE // 4000
-    for (start, length, peak), (next_start, _, _) in zip(runs, runs[1:] + [(None, 0, 0)]):
+    summary = [(round(b["start"]), round(b["end"] - b["start"], 2)) for b in bursts]
+    check(len(bursts) == 7, f"{what}: {len(bursts)} bursts, not 7: {summary[:10]}")
+    for burst in bursts:
+        length = burst["end"] - burst["start"]
         check(abs(length - SAMPLE_RATE * 5 // 1000) <= quarter_ms,
-              f"a burst lasts {length} samples, not 5 ms: {runs}")
-        if next_start is not None:
-            check(abs(next_start - start - SAMPLE_RATE * 6 // 1000) <= quarter_ms,
-                  f"bursts start {next_start - start} samples apart, not 6 ms: {runs}")
-        check(abs(peak - 32767 * 10 ** (-12 / 20)) < 33, f"a peak of {peak}, not -12 dBFS")
+              f"{what}: a burst lasts {length:.2f} samples, not 5 ms: {summary}")
+        middle = samples[round((burst["start"] + burst["end"]) / 2)]
+        check(middle == speaker_wave.PEAK, f"{what}: a burst at {middle}, not -12 dBFS")
+    return summary
+
+
+def check_half_cycles(sound, which, what):
+    short = speaker_wave.short_half_cycles(sound, tune_of(which), SAMPLE_RATE)
+    check(not short, f"{what}: half-cycles cut short (start, length, shortest tone's): {short[:5]}")
 
 
 def case_sound(args):
-    play_bursts(args, "bursts.raw")
+    # At the driver's own pace: every sound in one piece, the beep's bursts on time.
+    for which in ["beep", "win", "loss"]:
+        samples, found = record(args, which, f"{which}.raw")
+        if which == "beep":
+            summary = check_bursts(samples, found, "the beep")
+            for (start, _), (next_start, _) in zip(summary, summary[1:]):
+                check(abs(next_start - start - SAMPLE_RATE * 6 // 1000) <= SAMPLE_RATE // 4000,
+                      f"bursts start {next_start - start} samples apart, not 6 ms: {summary}")
+        else:
+            check(len(found) == 1, f"the {which} tune has a gap: {len(found)} pieces")
+
+    # Paced as a sound card is, the changes land at their stamps to the sample.
+    samples, found = record(args, "beep", "beep-paced.raw", paced=True)
+    check_bursts(samples, found, "the paced beep")
+    for burst in found:
+        check_half_cycles(burst, "beep", "the beep")
+    for which, length_ms in [("win", 1785), ("loss", 667)]:
+        _, found = record(args, which, f"{which}-paced.raw", paced=True)
+        check(len(found) == 1, f"the {which} tune has a gap: {len(found)} pieces")
+        tune, sound = tune_of(which), found[0]
+        length = (sound["end"] - sound["start"]) * 1000 / SAMPLE_RATE
+        check(abs(length - length_ms) <= 2, f"the {which} tune lasts {length:.2f} ms")
+        check_half_cycles(sound, which, f"the {which} tune")
+        predicted = speaker_wave.predicted_crossings(sound["start"], tune, SAMPLE_RATE,
+                                                     tune[-1][0])
+        measured = sound["crossings"]
+        check(len(measured) == len(predicted),
+              f"the {which} tune crosses zero {len(measured)} times, not {len(predicted)}")
+        worst = max(abs(m - p) for m, p in zip(measured, predicted)) * 1000 / SAMPLE_RATE
+        check(worst <= 0.1, f"the {which} tune's crossings are up to {worst:.3f} ms off")
+        if which == "loss":
+            windows = speaker_wave.window_mismatches(sound, tune, SAMPLE_RATE)
+            check(not windows,
+                  f"the loss tune's frequency is off (ms, Hz, expected Hz): {windows[:5]}")
 
 
 def case_sound_under_load(args):
     require("yes")
-    # Four busy processes a core: enough that calls made "now" instead of at their stamps
-    # come out uneven, which a few busy processes on a many-core machine do not show.
+    # Four busy processes a core this run may use: enough that calls made "now" instead of
+    # at their stamps come out uneven, which a few busy processes on a many-core machine do
+    # not show. How far apart the bursts start then depends on the load (the clock catches up
+    # in the silences): that is a benchmark's figure.
     load = [subprocess.Popen(["yes"], stdout=subprocess.DEVNULL)
-            for _ in range(4 * (os.cpu_count() or 1))]
+            for _ in range(4 * len(os.sched_getaffinity(0)))]
     try:
         for run in range(3):
-            play_bursts(args, f"bursts-loaded-{run}.raw")
+            samples, found = record(args, "beep", f"beep-loaded-{run}.raw")
+            check_bursts(samples, found, f"loaded run {run}")
     finally:
         for process in load:
             process.kill()

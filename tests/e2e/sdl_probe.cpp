@@ -7,8 +7,8 @@
 //     the first mouse query, then prints "click X Y" for every left press it is told of and,
 //     for every right press, moves the pointer to (101, 101) and prints "moved" (--once: ends
 //     after "ready" instead).
-//   kelvora_sdl_probe bursts
-//     plays seven bursts of 33 Hz, 5 ms on and 1 ms off, and ends.
+//   kelvora_sdl_probe sound beep|win|loss
+//     plays the error beep, the win tune or the loss tune, and ends.
 //   kelvora_sdl_probe echo
 //     prints "reading", then copies standard input to standard output through the console,
 //     and prints "end" at the end of input.
@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "devices/sound.h"
 #include "platform/hosts/sdl_host.h"
 #include "platform/pc.h"
 
@@ -102,13 +103,10 @@ int picture(Pc& pc, const char* path, bool ega, bool once) {
   }
 }
 
-int bursts(Pc& pc) {
-  for (int i = 0; i < 7; ++i) {
-    pc.sound(33);
-    pc.delay(5);
-    pc.nosound();
-    pc.delay(1);
-  }
+int sound(Pc& pc, const std::string& which) {
+  if (which == "beep") kelvora::error_beep(pc);
+  if (which == "win") kelvora::win_tune(pc);
+  if (which == "loss") kelvora::loss_tune(pc);
   return 0;
 }
 
@@ -128,16 +126,19 @@ int main(int argc, char** argv) {
     ega |= std::strcmp(argv[i], "--ega") == 0;
     once |= std::strcmp(argv[i], "--once") == 0;
   }
-  if (what != "bursts" && what != "echo" && !(what == "picture" && argc > 2)) {
+  std::string argument = argc > 2 ? argv[2] : "";
+  bool sound_known = argument == "beep" || argument == "win" || argument == "loss";
+  if (what != "echo" && !(what == "sound" && sound_known) && !(what == "picture" && argc > 2)) {
     std::fputs(
-        "usage: kelvora_sdl_probe picture FRAMEBUFFER.ppm [--ega] [--once] | bursts | echo\n",
+        "usage: kelvora_sdl_probe picture FRAMEBUFFER.ppm [--ega] [--once] | sound beep|win|loss "
+        "| echo\n",
         stderr);
     return 64;
   }
   kelvora::platform::SdlHost host;
   Pc pc(host);
   try {
-    if (what == "bursts") return bursts(pc);
+    if (what == "sound") return sound(pc, argument);
     if (what == "echo") return echo(pc);
     return picture(pc, argv[2], ega, once);
   } catch (const kelvora::platform::RunEnded& ended) {
