@@ -178,3 +178,32 @@ def predicted_crossings(start, tune, rate, upto_ms):
             half += 0.5
         phase += (b - a) * cycles
     return out
+
+
+def step_lengths(sound, tune, rate, guard_ms=1):
+    """(start in ms, measured ms, specified ms) of the tune's steps, for tunes whose steps
+    hold many half-cycles: while a tone holds, crossing n lies at offset + n times its
+    half-period; each step's offset is fitted to its crossings away from its ends, and the
+    change between two tones lies where their two lines meet. Steps next to a held tone are
+    left out."""
+    crossings = sound["crossings"]
+    guard = guard_ms * rate / 1000
+    fits = []
+    for (at, hz), (end, _) in zip(tune, tune[1:]):
+        lo, hi = sound["start"] + at * rate / 1000 + guard, sound["start"] + end * rate / 1000 - guard
+        half = rate / (2 * hz) if hz > 0 else 0
+        held = [(n, c) for n, c in enumerate(crossings) if lo < c < hi]
+        fit = sum(c - n * half for n, c in held) / len(held) if held and half else None
+        fits.append((hz, half, fit))
+    changes = {}
+    for k in range(len(fits) - 1):
+        (a, ha, oa), (b, hb, ob) = fits[k], fits[k + 1]
+        if a != b and oa is not None and ob is not None:
+            n = (ob - oa) / (ha - hb)
+            changes[k + 1] = oa + n * ha
+    out = []
+    for k in sorted(changes):
+        if k + 1 in changes:
+            out.append((tune[k][0], (changes[k + 1] - changes[k]) * 1000 / rate,
+                        tune[k + 1][0] - tune[k][0]))
+    return out
