@@ -1,11 +1,18 @@
 // The speaker's timing in the browser's own output: a worklet on the live audio context
-// records what the speaker node renders, and the error beep's bursts and the win tune's
-// steps are measured in the samples.
+// records what the speaker node renders, and the error beep's bursts, the win tune's steps
+// and the loss tune's falling frequency are measured in the samples.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { Player } from './player.mjs';
-import { openPage, rigStart, Screen, startBrowser, startProgram } from './support.mjs';
+import {
+  middleOf,
+  openPage,
+  rigStart,
+  Screen,
+  startBrowser,
+  startProgram,
+} from './support.mjs';
 
 const TOLERANCE_MS = 0.1;
 const TIMER_CLOCK = 1193181; // Hz of the PC's timer, whose divisor sets every tone
@@ -116,6 +123,26 @@ function frequencySteps(samples, rate, onset, frequencies, every) {
 
 const ms = (frames, rate) => (frames * 1000) / rate;
 
+// Where the wave crosses zero, interpolated, counting a crossing only once the wave has gone
+// beyond half its peak on the other side, so ripple near zero never counts.
+function swingCrossings(samples, from, to, peak) {
+  const crossings = [];
+  let high = true;
+  for (let i = from + 1; i < to; ++i) {
+    if (high ? samples[i] >= -peak / 2 : samples[i] <= peak / 2) continue;
+    let j = i - 1;
+    while (samples[j] < 0 === high) --j;
+    const [a, b] = [samples[j], samples[j + 1]];
+    crossings.push(j + a / (a - b));
+    high = !high;
+  }
+  return crossings;
+}
+
+// The loss tune's tone `t` ms after its start: 2000 Hz falling by 3 each millisecond, the
+// last audible tone, 20 Hz, held until the speaker stops at 667 ms.
+const lossHz = (t) => speakerHz(Math.max(2000 - 3 * Math.floor(t), 20));
+
 let session;
 let page;
 let screen;
@@ -174,5 +201,42 @@ test("the win tune's first sweep steps every 15 ms", async (t) => {
     const to = sweep[k + 1].toFixed(2);
     const what = `the step to ${to} Hz comes ${gap} ms after the one before`;
     assert.ok(Math.abs(gap - 15) <= TOLERANCE_MS, what);
+  }
+});
+
+test("the loss tune's crossings follow its fall to the end", async (t) => {
+  const l = screen.layout;
+  await screen.click(middleOf(l.play_again_button));
+  await player.startGame();
+  const dialog = await player.openDialog(l.end_game_button, 50, 50);
+  await startRecording(page);
+  await screen.click(dialog.first);
+  await player.waitForEndButtons();
+  await page.waitForTimeout(1500);
+  const { rate, samples } = await stopRecording(page);
+  const runs = soundingRuns(samples);
+  assert.ok(runs.length > 0, 'the tune is heard');
+  const { start, end } = runs[0];
+  const peak = Math.max(...samples.slice(start, end).map(Math.abs));
+  // The wave as long as the tune, and in one piece: what sounds after it is not the tune.
+  const length = ms(end - start, rate);
+  t.diagnostic(`the tune lasts ${length.toFixed(3)} ms`);
+  assert.ok(Math.abs(length - 667) <= 2, `the loss tune lasts ${length} ms`);
+  const crossings = swingCrossings(samples, start, end, peak);
+  const width = rate / 100;
+  for (let w = 0; w < 667; w += 10) {
+    const lo = start + (w * rate) / 1000;
+    if (rate / (2 * lossHz(w + 9.99)) > width) continue; // not a half-cycle in the window
+    const inside = crossings.flatMap((c, i) => (c >= lo && c < lo + width ? [i] : []));
+    assert.ok(inside.length > 0, `no crossing from ${w} ms on`);
+    const first = Math.max(inside[0] - 1, 0);
+    const last = Math.min(inside.at(-1) + 1, crossings.length - 1);
+    const measured = ((last - first) * rate) / (2 * (crossings[last] - crossings[first]));
+    let sum = 0;
+    const [from, to] = [Math.round(crossings[first]), Math.round(crossings[last])];
+    for (let f = from; f < to; ++f) sum += lossHz(ms(f - start, rate));
+    const expected = sum / (to - from);
+    const what = `from ${w} ms: ${measured.toFixed(1)} Hz, the tune ${expected.toFixed(1)} Hz`;
+    assert.ok(Math.abs(measured - expected) <= 0.1 * expected, what);
   }
 });
