@@ -190,7 +190,8 @@ def step_lengths(sound, tune, rate, guard_ms=1):
     guard = guard_ms * rate / 1000
     fits = []
     for (at, hz), (end, _) in zip(tune, tune[1:]):
-        lo, hi = sound["start"] + at * rate / 1000 + guard, sound["start"] + end * rate / 1000 - guard
+        lo = sound["start"] + at * rate / 1000 + guard
+        hi = sound["start"] + end * rate / 1000 - guard
         half = rate / (2 * hz) if hz > 0 else 0
         held = [(n, c) for n, c in enumerate(crossings) if lo < c < hi]
         fit = sum(c - n * half for n, c in held) / len(held) if held and half else None
