@@ -223,8 +223,8 @@ def check_bursts(samples, bursts, what):
     return summary
 
 
-def check_half_cycles(sound, which, what):
-    short = speaker_wave.short_half_cycles(sound, tune_of(which), SAMPLE_RATE)
+def check_half_cycles(sound, which, what, slack_ms=0):
+    short = speaker_wave.short_half_cycles(sound, tune_of(which), SAMPLE_RATE, slack_ms)
     check(not short, f"{what}: half-cycles cut short (start, length, shortest tone's): {short[:5]}")
 
 
@@ -239,6 +239,8 @@ def case_sound(args):
                       f"bursts start {next_start - start} samples apart, not 6 ms: {summary}")
         else:
             check(len(found) == 1, f"the {which} tune has a gap: {len(found)} pieces")
+            # Changes that came late moved the tune's later steps by up to some 60 ms.
+            check_half_cycles(found[0], which, f"the {which} tune", slack_ms=100)
 
     # Paced as a sound card is, the changes land at their stamps to the sample.
     samples, found = record(args, "beep", "beep-paced.raw", paced=True)

@@ -119,14 +119,17 @@ def tone_at(tune, rate, frame):
     return hz
 
 
-def short_half_cycles(sound, tune, rate):
+def short_half_cycles(sound, tune, rate, slack_ms=0):
     """Half-cycles shorter than the shortest half-period of the tones they span, less one
-    sample; the last, cut short by the silence, does not count."""
+    sample; the last, cut short by the silence, does not count. With `slack_ms`, the tones
+    that far around the half-cycle count too, for a wave whose changes came late."""
     edges = [sound["start"]] + sound["crossings"]
+    slack = slack_ms * rate / 1000
     bad = []
     for a, b in zip(edges, edges[1:]):
-        spanned = [tone_at(tune, rate, a - sound["start"])]
-        spanned += [f for at, f in tune if a < sound["start"] + at * rate / 1000 < b]
+        spanned = [tone_at(tune, rate, a - slack - sound["start"])]
+        spanned += [f for at, f in tune
+                    if a - slack < sound["start"] + at * rate / 1000 < b + slack]
         if not any(f > 0 for f in spanned):
             continue
         shortest = min(rate / (2 * f) for f in spanned if f > 0)
