@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/hosts/audio_schedule.h"
+#include "platform/audio_schedule.h"
 #include "tests/support/spectrum.h"
 
 namespace kelvora::platform {

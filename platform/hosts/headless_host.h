@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/hosts/png_file.h"
+#include "platform/png/png_file.h"
 #include "platform/mouse_driver.h"
 
 namespace kelvora::platform {

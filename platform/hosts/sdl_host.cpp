@@ -38,7 +38,7 @@
 #include <thread>
 
 #include "platform/cursor.h"
-#include "platform/hosts/audio_schedule.h"
+#include "platform/audio_schedule.h"
 #include "platform/mouse_driver.h"
 
 namespace kelvora::platform {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/hosts/png_file.h"
+#include "platform/png/png_file.h"
 #include "shell/kelvora.h"
 
 namespace kelvora::test {

@@ -1,7 +1,7 @@
 // The tone renderer: stamps placed at exact frames behind the latency, whatever the chunks
 // the audio side asks for; a square wave whose phase runs on across changes and starts afresh
 // only after silence; band-limited edges; late changes; re-anchoring; and the level.
-#include "platform/hosts/audio_schedule.h"
+#include "platform/audio_schedule.h"
 
 #include <gtest/gtest.h>
 

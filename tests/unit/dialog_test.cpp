@@ -6,7 +6,7 @@
 #include "devices/dialog.h"
 #include "devices/mouse.h"
 #include "platform/font.h"
-#include "platform/hosts/png_file.h"
+#include "platform/png/png_file.h"
 #include "tests/support/rig_harness.h"
 
 namespace kelvora {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/hosts/png_file.h"
+#include "platform/png/png_file.h"
 #include "tests/support/rig_harness.h"
 
 namespace kelvora::platform {

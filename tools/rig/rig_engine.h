@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/hosts/headless_host.h"
-#include "platform/hosts/png_file.h"
+#include "platform/png/png_file.h"
 #include "shell/context.h"
 #include "tools/rig/script.h"
 

@@ -1,6 +1,6 @@
 // The band-limited step's table: a Blackman-windowed sinc, cut off a little below half the
 // sample rate, summed up into a step and scaled to end at exactly 1.
-#include "platform/hosts/band_limited_step.h"
+#include "platform/band_limited_step.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
 // Writing and reading 16-colour palette PNGs through libpng's simplified interface, which
 // reports errors through its return value rather than by jumping out of our frames.
-#include "platform/hosts/png_file.h"
+#include "platform/png/png_file.h"
 
 #include <png.h>
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "platform/host.h"
-#include "platform/hosts/band_limited_step.h"
+#include "platform/band_limited_step.h"
 
 namespace kelvora::platform {
 

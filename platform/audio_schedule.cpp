@@ -1,6 +1,6 @@
 // AudioSchedule: anchoring stamps to frames, queueing changes, drawing the square wave's
 // edges as band-limited steps a little ahead of the frames handed out.
-#include "platform/hosts/audio_schedule.h"
+#include "platform/audio_schedule.h"
 
 #include <algorithm>
 #include <cmath>
