@@ -3,7 +3,6 @@
 // and the page around the program: the start overlay, the options form, full screen, the
 // end of a run and playing again.
 
-const SCREEN_WIDTH = 640;
 const LEVEL = 0.25; // the square wave's amplitude: about -12 dBFS, as on the other hosts
 const BUTTONS = 7; // left 1, right 2, middle 4: the page's numbering is the driver's
 
@@ -114,7 +113,9 @@ class Speaker {
   }
 }
 
-// The largest 4:3 rectangle in a width x height area, centred, in whole device pixels.
+// The largest 4:3 rectangle in a width x height area, centred, in whole device pixels: the
+// program's own rule (platform/picture_rect.h), repeated here because the page lays the
+// screen out on every resize, also while no program runs.
 function pictureRect(width, height) {
   let w = width;
   let h = Math.floor((width * 3) / 4);
@@ -136,6 +137,7 @@ class Screen {
     this.canvas = doc.getElementById('screen');
     this.cursor = doc.getElementById('cursor');
     this.frame = doc.createElement('canvas');
+    this.width = 640; // the screen's size, as the program opened it
     this.height = 480;
     this.scale = { x: 1, y: 1 }; // CSS pixels a screen pixel
     // held: the buttons reported down; lost: those let go by a lost pointer while still down,
@@ -148,6 +150,7 @@ class Screen {
 
   open(width, height, arrow) {
     Object.assign(this.pointer, { held: 0, lost: 0 });
+    this.width = width;
     this.height = height;
     this.frame.width = width;
     this.frame.height = height;
@@ -205,11 +208,11 @@ class Screen {
       height: `${rect.h / ratio}px`,
     });
     // The whole multiples of the screen that fit, each way.
-    const mx = Math.max(1, Math.floor(rect.w / SCREEN_WIDTH));
+    const mx = Math.max(1, Math.floor(rect.w / this.width));
     const my = Math.max(1, Math.floor(rect.h / this.height));
-    this.scale = { x: rect.w / ratio / SCREEN_WIDTH, y: rect.h / ratio / this.height };
-    if (this.canvas.width !== SCREEN_WIDTH * mx || this.canvas.height !== this.height * my) {
-      this.canvas.width = SCREEN_WIDTH * mx;
+    this.scale = { x: rect.w / ratio / this.width, y: rect.h / ratio / this.height };
+    if (this.canvas.width !== this.width * mx || this.canvas.height !== this.height * my) {
+      this.canvas.width = this.width * mx;
       this.canvas.height = this.height * my;
     }
     if (this.arrow) this.drawArrow(mx, my);
@@ -235,7 +238,7 @@ class Screen {
     const r = this.canvas.getBoundingClientRect();
     const clamp = (v, n) => Math.min(n - 1, Math.max(0, Math.floor(v)));
     return {
-      x: clamp(((event.clientX - r.left) * SCREEN_WIDTH) / r.width, SCREEN_WIDTH),
+      x: clamp(((event.clientX - r.left) * this.width) / r.width, this.width),
       y: clamp(((event.clientY - r.top) * this.height) / r.height, this.height),
     };
   }

@@ -16,8 +16,9 @@
 #include <algorithm>
 #include <ctime>
 
-#include "platform/cursor.h"
+#include "platform/buttons.h"
 #include "platform/mouse_driver.h"
+#include "platform/rgba.h"
 
 // clang-format off
 EM_JS(int, kelvora_js_open_display, (int width, int height, const void* cursor, int cursor_width,
@@ -74,30 +75,10 @@ constexpr double kIdleWaitMs = 50;  // the longest a query for input waits at on
 constexpr Micros kMaxAhead = 50'000;
 constexpr Micros kResumeAhead = 25'000;
 
-constexpr int kButtons[] = {MouseDriver::kLeft, MouseDriver::kRight, MouseDriver::kMiddle};
-
-// A colour as the canvas stores it: bytes R, G, B, A in memory order.
-std::uint32_t canvas_color(std::uint32_t rgb) {
-  return 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
-}
-
-std::array<std::uint32_t, kCursorWidth * kCursorHeight> cursor_image() {
-  std::array<std::uint32_t, kCursorWidth * kCursorHeight> image{};
-  for (int y = 0; y < kCursorHeight; ++y)
-    for (int x = 0; x < kCursorWidth; ++x) {
-      const CursorInk ink = cursor_ink(x, y);
-      image[static_cast<std::size_t>(y * kCursorWidth + x)] =
-          ink == CursorInk::kBlack   ? canvas_color(0x000000)
-          : ink == CursorInk::kWhite ? canvas_color(0xFFFFFF)
-                                     : 0u;
-    }
-  return image;
-}
-
 }  // namespace
 
 bool WebHost::open_display(int width, int height) {
-  const auto cursor = cursor_image();
+  constexpr auto cursor = cursor_rgba();
   display_open_ =
       kelvora_js_open_display(width, height, cursor.data(), kCursorWidth, kCursorHeight) != 0;
   shown_any_ = false;
@@ -125,10 +106,10 @@ void WebHost::present(const Frame& frame) {
   if (!same_picture) {
     shown_pixels_.assign(frame.pixels, frame.pixels + count);
     shown_palette_ = *frame.palette;
-    std::array<std::uint32_t, 16> colors{};
-    for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = canvas_color(shown_palette_[i]);
+    const auto colors = rgba_palette(shown_palette_);
     rgba_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) rgba_[i] = colors[frame.pixels[i] & 15u];
+    for (int y = 0; y < frame.height; ++y)
+      frame_row_to_rgba(frame, colors, y, rgba_.data() + static_cast<std::size_t>(y) * frame.width);
     kelvora_js_show_picture(rgba_.data(), frame.width, frame.height);
   }
   if (frame.cursor_visible != cursor_visible_ || frame.cursor_x != cursor_x_ ||
@@ -159,9 +140,7 @@ bool WebHost::deliver_input(MouseDriver& mouse) {
           pointer_y_ = y;
           mouse.pointer_moved(x, y);
         }
-        const int held = mouse.buttons_held();
-        for (int button : kButtons)
-          if ((buttons ^ held) & button) mouse.button_changed(button, (buttons & button) != 0);
+        hold_buttons(mouse, buttons);
         break;
       }
     }
