@@ -1,0 +1,86 @@
+// The desktop host's speaker: opening the sound device, handing it tone changes under its
+// lock, and letting the last ones play out at the end.
+#include "platform/hosts/sdl_host_speaker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace kelvora::platform {
+
+namespace {
+
+constexpr int kSampleRate = 48'000;
+constexpr int kAudioBufferFrames = 512;  // about 11 ms per callback
+constexpr Micros kAudioLatency = 40'000;
+constexpr Micros kDrainLimit = 1'000'000;  // how long the end waits for queued tones
+
+void SDLCALL render_audio(void* schedule, Uint8* stream, int bytes) {
+  static_cast<AudioSchedule*>(schedule)->render(reinterpret_cast<std::int16_t*>(stream),
+                                                static_cast<std::size_t>(bytes) / 2);
+}
+
+}  // namespace
+
+SdlSpeaker::SdlSpeaker() {
+  SDL_AudioSpec wanted{};
+  wanted.freq = kSampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kAudioBufferFrames;
+  wanted.callback = render_audio;
+  wanted.userdata = &schedule_.emplace(kSampleRate, kAudioLatency);
+  SDL_AudioSpec obtained{};
+  {
+    QuietStandardError quiet;
+    if (subsystem_.emplace(SDL_INIT_AUDIO).started())
+      device_ =
+          SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  }
+  if (device_ != 0) {
+    // The device starts paused: the schedule learns the real rate before the first callback,
+    // in the same place the callback was given.
+    schedule_.emplace(obtained.freq, kAudioLatency);
+    buffer_ms_ = obtained.samples * 1000 / std::max(obtained.freq, 1) + 1;
+    SDL_PauseAudioDevice(device_, 0);
+    return;
+  }
+  std::string reason = "Sound is off: " + std::string(SDL_GetError()) + "\n";
+  std::fputs(reason.c_str(), stderr);
+  std::fflush(stderr);
+  schedule_.reset();
+  subsystem_.reset();
+}
+
+SdlSpeaker::~SdlSpeaker() {
+  if (device_ == 0) return;
+  drain();
+  SDL_CloseAudioDevice(device_);
+}
+
+void SdlSpeaker::set_tone(Micros at, double hz) {
+  if (device_ == 0) return;
+  tone_set_ = true;
+  SDL_LockAudioDevice(device_);
+  schedule_->set_tone(at, hz);
+  SDL_UnlockAudioDevice(device_);
+}
+
+// Waits until the last change is rendered, then for the buffers still on their way to the
+// speaker.
+void SdlSpeaker::drain() {
+  if (!tone_set_) return;
+  auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(kDrainLimit);
+  while (std::chrono::steady_clock::now() < limit) {
+    SDL_LockAudioDevice(device_);
+    bool pending = schedule_->pending();
+    SDL_UnlockAudioDevice(device_);
+    if (!pending) break;
+    SDL_Delay(5);
+  }
+  SDL_Delay(static_cast<Uint32>(2 * buffer_ms_));
+}
+
+}  // namespace kelvora::platform

@@ -1,0 +1,95 @@
+// SdlWindow: the desktop host's window. It shows the framebuffer in a resizable window at 4:3
+// with black bars, scaled sharp (picture_rect.h), with our arrow cursor drawn over the picture
+// while the real pointer is over it; turns the real mouse into driver input; F11 and Alt+Enter
+// switch full screen.
+//
+// Depends on: SDL2 video and events. Cannot: open without a display (also not on the toolkit's
+// offscreen and dummy drivers unless SDL_VIDEODRIVER names them); move the real pointer while
+// it is outside the window; promise vsync.
+//
+// Measuring: with KELVORA_PRESENT_LOG naming a file, every left press is written there as
+// "press MS" with the event's own time stamp, and every newly uploaded frame as "present MS"
+// when its present has returned, both in milliseconds on the toolkit's clock. Off otherwise.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "platform/frame.h"
+#include "platform/hosts/sdl_host_owners.h"
+#include "platform/mouse_driver.h"
+#include "platform/picture_rect.h"
+
+namespace kelvora::platform {
+
+// The measurement log; it lives as long as the host, across windows.
+class PresentLog {
+ public:
+  PresentLog();  // opens the file KELVORA_PRESENT_LOG names, if any
+  void press(Uint32 timestamp_ms);
+  void present();
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  Uint64 counter_at_tick_zero_ = 0;  // the high-resolution counter when the clock read 0 ms
+};
+
+class SdlWindow {
+ public:
+  // A window for a width x height screen; nullptr when no display can show it.
+  static std::unique_ptr<SdlWindow> open(int width, int height, PresentLog& log);
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  void present(const Frame& frame);
+  // Delivers every pending event; true when there was one. Whatever is drawn shows the cursor
+  // where the driver has it now. With `follow_cursor` (during a wait, when no frame comes to
+  // show it) a moved cursor is drawn at once; otherwise the next frame shows it. The window's
+  // close ends the run (RunEnded{0}).
+  bool pump(MouseDriver* mouse, bool follow_cursor);
+  // Waits up to `milliseconds` for an event and delivers what came.
+  void block(int milliseconds, MouseDriver* mouse, bool follow_cursor);
+  // Only while the pointer is over the window: the program may not take it from elsewhere.
+  void move_pointer(int x, int y);
+
+ private:
+  SdlWindow(int width, int height, PresentLog& log);
+  bool create_textures();
+  void upload(const Frame& frame);
+  void draw();
+  void toggle_fullscreen();
+  void handle(const SDL_Event& event, MouseDriver* mouse);
+  void handle_window_event(const SDL_WindowEvent& event, MouseDriver* mouse);
+  void track_pointer(int window_x, int window_y);
+
+  // Coordinates: window points and output pixels, through the picture's rectangle.
+  PictureRect output_picture_rect() const;
+  OutputPoint to_output(int window_x, int window_y) const;
+  Point to_window(OutputPoint output) const;
+
+  PresentLog& log_;
+  // Declared in the order they are made, so they are given back in reverse.
+  std::optional<SdlSubsystem> video_;
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  SdlPtr<SDL_Texture> screen_;  // the framebuffer in real colours, screen size
+  SdlPtr<SDL_Texture> cursor_;
+  SdlPtr<SDL_Texture> scaled_;  // the whole-multiple enlargement, a render target
+  int screen_width_ = 0, screen_height_ = 0;
+
+  std::optional<std::uint64_t> shown_version_;  // none until a frame is uploaded
+  bool dirty_ = false;                          // the window needs the last frame again
+  bool cursor_visible_ = false;
+  int cursor_x_ = 0, cursor_y_ = 0;
+  bool pointer_over_picture_ = false;
+  std::optional<Point> warp_target_;  // where our own pointer move lands, not real motion
+};
+
+}  // namespace kelvora::platform
