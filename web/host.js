@@ -2,6 +2,10 @@
 // canvas with our cursor drawn over it, the pointer, the speaker on Web Audio, the console,
 // and the page around the program: the start overlay, the options form, full screen, the
 // end of a run and playing again.
+//
+// Depends on: the elements of index.html; a browser with the canvas, Pointer Events,
+// ResizeObserver and Web Audio. Cannot: make sound before the player's first gesture; move
+// the real pointer.
 
 const LEVEL = 0.25; // the square wave's amplitude: about -12 dBFS, as on the other hosts
 const BUTTONS = 7; // left 1, right 2, middle 4: the page's numbering is the driver's

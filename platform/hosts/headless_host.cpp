@@ -1,4 +1,5 @@
-// The headless host's virtual clock and mouse timeline.
+// The headless host's virtual clock and mouse timeline. Depends on the standard library only;
+// cannot take input that is not in the script.
 //
 // A step is due at the previous step's due time plus that step's length. Mouse steps take
 // effect at their due time: inside a wait as the clock passes them, or when a wait for input

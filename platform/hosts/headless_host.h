@@ -1,7 +1,11 @@
-// The headless host: the emulated PC with no window, no speaker and no real time. Its clock is
+// HeadlessHost: the emulated PC with no window, no speaker and no real time. Its clock is
 // virtual (a wait moves it on at once), its mouse is a timeline of scripted events, its
 // speaker is a log of tone changes and its screen is the last frame presented, ready to be
 // written as a PNG. The rig and the in-process tests run the program on it.
+//
+// Depends on: the platform library and the PNG file library (for the screen's picture type).
+// Cannot: show a window or play sound (it records both), nor take input beyond its script and
+// its input stream; a script used up ends the run with status 100.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +14,8 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/png/png_file.h"
 #include "platform/mouse_driver.h"
+#include "platform/png/png_file.h"
 
 namespace kelvora::platform {
 

@@ -1,5 +1,8 @@
 // SdlHost: the emulated PC's real world on a desktop: a window showing the screen at 4:3, the
-// real mouse, the sound device and the process's console. Only sdl_host.cpp sees the toolkit.
+// real mouse, the sound device and the process's console.
+//
+// Depends on: SDL2 and POSIX, seen only by the sdl_host*.cpp files. Cannot: show anything
+// without a display; sound without a sound device; more than one host per process.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 // What the desktop host's window and speaker share: owners that give the toolkit's objects
 // back when they go out of scope, and a guard that silences standard error while devices are
-// probed. Part of the desktop host; depends on SDL2 and POSIX dup2. Cannot own more than one
-// kind of object each.
+// probed. Part of the desktop host.
+//
+// Depends on: SDL2 and POSIX dup2. Cannot: silence what the toolkit's own threads print after
+// the guard has gone.
 #pragma once
 
 #include <SDL.h>

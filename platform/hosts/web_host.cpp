@@ -7,6 +7,8 @@
 // their stamps; the page schedules them on the audio clock, so the program only has to run
 // ahead of real time, not keep it to the millisecond.
 //
+// Depends on: emscripten (EM_JS, EM_ASYNC_JS with Asyncify) and web/host.js.
+//
 // Cannot: move the real pointer (the program's moves affect only our drawn cursor); end the
 // page. The page's input handlers only queue events; nothing here runs inside them.
 #include "platform/hosts/web_host.h"

@@ -1,6 +1,9 @@
 // WebHost: the emulated PC's real world in a browser page. The page's module (web/host.js)
 // owns the canvas, the pointer, the speaker and the console; this host hands frames, tones
-// and text to it and takes the pointer events it queued. Only web_host.cpp sees emscripten.
+// and text to it and takes the pointer events it queued.
+//
+// Depends on: emscripten with Asyncify (only web_host.cpp sees it) and the page's `host`
+// object. Cannot: run outside such a page; move the real pointer; end the page.
 #pragma once
 
 #include <array>
