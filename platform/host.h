@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/frame.h"
@@ -23,6 +24,8 @@ class Host {
 
   // Opens the display for a width x height screen; false when it cannot be shown.
   virtual bool open_display(int width, int height) = 0;
+  // Why the last open_display failed, in words for the player; empty when the host cannot say.
+  virtual std::string display_failure() { return {}; }
   virtual void close_display() = 0;
 
   // Shows a finished frame. Called at every mouse query and at the start of every wait; a

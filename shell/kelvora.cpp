@@ -38,6 +38,15 @@ void print_intro(Pc& pc) {
   pc.flush();
 }
 
+// In words: the host's own reason when it has one.
+std::string why_graphics_failed(Pc& pc, int result) {
+  if (result == grNotDetected) {
+    std::string why = pc.host().display_failure();
+    return why.empty() ? "no display could be opened" : why;
+  }
+  return "the graphics mode is not supported";
+}
+
 }  // namespace
 
 std::optional<int> start_up(Context& c, int argc, const char* const* argv,
@@ -56,8 +65,8 @@ std::optional<int> start_up(Context& c, int argc, const char* const* argv,
   int driver = request.graphics_driver, mode = request.graphics_mode;
   gr.initgraph(driver, mode, "");
   if (int result = gr.graphresult(); result < 0) {
-    c.pc.write_error("Kelvora: the graphics screen could not be started (error " +
-                     std::to_string(result) + ")\n");
+    c.pc.write_error("Kelvora: the graphics screen could not be started: " +
+                     why_graphics_failed(c.pc, result) + "\n");
     return 3;
   }
 

@@ -1,10 +1,18 @@
 // The desktop program: Kelvora on the SDL host.
+#include <iostream>
+
 #include "platform/hosts/sdl_host.h"
 #include "shell/kelvora.h"
+#include "shell/last_resort.h"
 
 int main(int argc, char** argv) {
-  kelvora::platform::SdlHost host;
-  kelvora::platform::Pc pc(host);
-  kelvora::Context context(pc);
-  return kelvora::run_kelvora(context, argc, argv);
+  kelvora::end_terminate_without_core();
+  return kelvora::run_guarded(
+      [&] {
+        kelvora::platform::SdlHost host;
+        kelvora::platform::Pc pc(host);
+        kelvora::Context context(pc);
+        return kelvora::run_kelvora(context, argc, argv);
+      },
+      std::cerr);
 }

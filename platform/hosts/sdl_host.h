@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/host.h"
@@ -15,15 +16,16 @@ namespace kelvora::platform {
 
 class SdlHost : public Host {
  public:
-  // Opens the sound device (or notes on standard error why the run stays silent) and takes
-  // over the interrupt signal. One host per process.
+  // Opens the sound device (or notes on standard error why the run stays silent), takes over
+  // SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE. One host per process.
   SdlHost();
-  // Lets the queued tones play out first, for a bounded time.
+  // Lets the queued tones play out first, for a bounded time (not after a signal).
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
   bool open_display(int width, int height) override;
+  std::string display_failure() override;
   void close_display() override;
   void present(const Frame& frame) override;
   void poll_input(MouseDriver& mouse, bool idle) override;

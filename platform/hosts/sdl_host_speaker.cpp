@@ -57,7 +57,13 @@ SdlSpeaker::SdlSpeaker() {
 SdlSpeaker::~SdlSpeaker() {
   if (device_ == 0) return;
   drain();
+  stop();
+}
+
+void SdlSpeaker::stop() {
+  if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
+  device_ = 0;
 }
 
 void SdlSpeaker::set_tone(Micros at, double hz) {

@@ -25,6 +25,8 @@ class SdlSpeaker {
   SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
   void set_tone(Micros at, double hz);
+  // Silence at once: what is queued is dropped and the device closed.
+  void stop();
 
  private:
   void drain();

@@ -26,6 +26,32 @@ bool names_driver(const char* list, const char* driver) {
   return false;
 }
 
+// Why no display answered, from the displays the environment names (the toolkit falls back
+// to a driver that shows nothing when the one named cannot be reached), with the toolkit's
+// own words when a driver was named and did not start.
+std::string no_display_reason(const char* toolkit_error) {
+  auto named = [](const char* variable) -> std::string {
+    const char* value = std::getenv(variable);
+    return value == nullptr ? "" : value;
+  };
+  const std::string x = named("DISPLAY"), wayland = named("WAYLAND_DISPLAY");
+  std::string why;
+  if (x.empty() && wayland.empty()) {
+    why = "neither an X display (DISPLAY) nor a Wayland display (WAYLAND_DISPLAY) is set";
+  } else if (wayland.empty()) {
+    why = "the X display \"" + x + "\" could not be opened";
+  } else if (x.empty()) {
+    why = "the Wayland display \"" + wayland + "\" could not be opened";
+  } else {
+    why = "neither the X display \"" + x + "\" nor the Wayland display \"" + wayland +
+          "\" could be opened";
+  }
+  if (const std::string driver = named("SDL_VIDEODRIVER");
+      !driver.empty() && toolkit_error != nullptr && *toolkit_error != '\0')
+    why += " (SDL_VIDEODRIVER " + driver + ": " + toolkit_error + ")";
+  return why;
+}
+
 // The offscreen and dummy drivers show nothing: they count as a display only on request.
 bool driver_shows_display() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -63,10 +89,18 @@ void PresentLog::present() {
 SdlWindow::SdlWindow(int width, int height, PresentLog& log)
     : log_(log), screen_width_(width), screen_height_(height) {}
 
-std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& log) {
+std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& log,
+                                           std::string& failure) {
   std::unique_ptr<SdlWindow> w(new SdlWindow(width, height, log));
   QuietStandardError quiet;
-  if (!w->video_.emplace(SDL_INIT_VIDEO).started() || !driver_shows_display()) return nullptr;
+  if (!w->video_.emplace(SDL_INIT_VIDEO).started()) {
+    failure = no_display_reason(SDL_GetError());
+    return nullptr;
+  }
+  if (!driver_shows_display()) {
+    failure = no_display_reason(nullptr);
+    return nullptr;
+  }
 
   // The largest whole multiple of 640 x 480 that fits the desktop.
   int scale = 1;
@@ -76,7 +110,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
   w->window_.reset(SDL_CreateWindow("Kelvora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     640 * scale, 480 * scale,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!w->window_) return nullptr;
+  if (!w->window_) {
+    failure = "the window could not be made: " + std::string(SDL_GetError());
+    return nullptr;
+  }
   SDL_SetWindowMinimumSize(w->window_.get(), 160, 120);
   w->renderer_.reset(SDL_CreateRenderer(
       w->window_.get(), -1,
@@ -84,7 +121,10 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
   if (!w->renderer_)
     w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1,
                                           SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-  if (!w->renderer_ || !w->create_textures()) return nullptr;
+  if (!w->renderer_ || !w->create_textures()) {
+    failure = "the window cannot be drawn in: " + std::string(SDL_GetError());
+    return nullptr;
+  }
   SDL_Renderer* renderer = w->renderer_.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/frame.h"
 #include "platform/hosts/sdl_host_owners.h"
@@ -43,8 +44,10 @@ class PresentLog {
 
 class SdlWindow {
  public:
-  // A window for a width x height screen; nullptr when no display can show it.
-  static std::unique_ptr<SdlWindow> open(int width, int height, PresentLog& log);
+  // A window for a width x height screen; nullptr when no display can show it, with the
+  // reason in words in `failure`.
+  static std::unique_ptr<SdlWindow> open(int width, int height, PresentLog& log,
+                                         std::string& failure);
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 

@@ -55,6 +55,7 @@ class FakeHost : public platform::Host {
 
   // Settings.
   bool display_ok = true;
+  std::string display_reason;  // what display_failure says
   bool pointing_device = true;
   std::int64_t calendar = 0;
   std::string input;           // what read_char gives, then -1
@@ -78,6 +79,7 @@ class FakeHost : public platform::Host {
     return display_ok;
   }
   void close_display() override { display_open = false; }
+  std::string display_failure() override { return display_reason; }
 
   void present(const platform::Frame& frame) override {
     presents.push_back({clock, frame.version, frame.width, frame.height, frame.cursor_visible,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/font.h"
@@ -63,16 +64,21 @@ TEST(Start, DamagedDriverOrFontEndsWithStatusOneAndNoText) {
   }
 }
 
-TEST(Start, NoDisplayEndsWithStatusThreeAndOneLine) {
-  test::FakeHost host;
-  host.display_ok = false;
-  platform::Pc pc(host);
-  Context c(pc);
-  const char* argv[] = {"kelvora", nullptr};
-  EXPECT_EQ(run_kelvora(c, 1, argv), 3);
-  EXPECT_EQ(host.console, kIntro);
-  EXPECT_NE(host.errors.find("could not be started"), std::string::npos) << host.errors;
-  EXPECT_EQ(host.errors.find('\n'), host.errors.size() - 1);
+TEST(Start, NoDisplayEndsWithStatusThreeAndOneLineSayingWhy) {
+  const std::string start = "Kelvora: the graphics screen could not be started: ";
+  for (const auto& [reason, said] :
+       {std::pair<std::string, std::string>{"no X display", "no X display"},
+        {"", "no display could be opened"}}) {
+    test::FakeHost host;
+    host.display_ok = false;
+    host.display_reason = reason;
+    platform::Pc pc(host);
+    Context c(pc);
+    const char* argv[] = {"kelvora", nullptr};
+    EXPECT_EQ(run_kelvora(c, 1, argv), 3);
+    EXPECT_EQ(host.console, kIntro);
+    EXPECT_EQ(host.errors, start + said + "\n");
+  }
 }
 
 TEST(Start, ScreenGoldens) {

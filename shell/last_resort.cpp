@@ -1,0 +1,50 @@
+// Naming what ended the run: allocation failures apart, any other exception by its message.
+#include "shell/last_resort.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <string>
+
+namespace kelvora {
+
+namespace {
+
+// The message on one line, whatever it holds.
+std::string one_line(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](unsigned char c) { return c < ' '; }, ' ');
+  return text.empty() ? "no description" : text;
+}
+
+[[noreturn]] void terminate_without_core() {
+  static constexpr char kLine[] = "Kelvora: unexpected error: the run could not end in order\n";
+  // Only what is safe wherever the run stopped: one write, then the end.
+  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  std::_Exit(kStatusUnexpectedError);
+}
+
+}  // namespace
+
+int run_guarded(const std::function<int()>& program, std::ostream& err) {
+  try {
+    return program();
+  } catch (const std::bad_alloc&) {
+    err << "Kelvora: out of memory" << std::endl;
+    return kStatusOutOfMemory;
+  } catch (const std::exception& e) {
+    err << "Kelvora: unexpected error: " << one_line(e.what()) << std::endl;
+  } catch (...) {
+    err << "Kelvora: unexpected error of an unknown kind" << std::endl;
+  }
+  return kStatusUnexpectedError;
+}
+
+void end_terminate_without_core() {
+  std::set_terminate(terminate_without_core);
+}
+
+}  // namespace kelvora
