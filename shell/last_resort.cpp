@@ -3,21 +3,18 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <string>
 
 namespace kelvora {
 
 namespace {
 
-// The message on one line, whatever it holds.
-std::string one_line(std::string text) {
-  std::replace_if(
-      text.begin(), text.end(), [](unsigned char c) { return c < ' '; }, ' ');
-  return text.empty() ? "no description" : text;
+// The message on one line, whatever it holds, without allocating: memory may be what ran out.
+void write_one_line(std::ostream& err, const char* text) {
+  if (text == nullptr || *text == '\0') text = "no description";
+  for (; *text != '\0'; ++text) err.put(static_cast<unsigned char>(*text) < ' ' ? ' ' : *text);
 }
 
 [[noreturn]] void terminate_without_core() {
@@ -36,7 +33,9 @@ int run_guarded(const std::function<int()>& program, std::ostream& err) {
     err << "Kelvora: out of memory" << std::endl;
     return kStatusOutOfMemory;
   } catch (const std::exception& e) {
-    err << "Kelvora: unexpected error: " << one_line(e.what()) << std::endl;
+    err << "Kelvora: unexpected error: ";
+    write_one_line(err, e.what());
+    err << std::endl;
   } catch (...) {
     err << "Kelvora: unexpected error of an unknown kind" << std::endl;
   }

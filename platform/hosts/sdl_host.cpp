@@ -216,8 +216,15 @@ int SdlHost::read_char() {
     if (ready < 0) return -1;
     unsigned char c = 0;
     ssize_t got = ::read(STDIN_FILENO, &c, 1);
-    if (got == 1) return c;
-    if (got == 0 || (errno != EINTR && errno != EAGAIN)) return -1;
+    if (got == 1) {
+      // A terminal echoes the line's end: what comes next starts a line.
+      if (c == '\n' && isatty(STDIN_FILENO) == 1) impl_->console_at_line_start = true;
+      return c;
+    }
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      impl_->check_signal();  // a terminal that hung up ends the input and sends SIGHUP
+      return -1;
+    }
   }
 }
 

@@ -11,7 +11,7 @@ Cases:
   ega               the same mapping for the 640 x 350 screen stretched to 4:3
   no-display        without a display graphresult is negative; the dummy driver on request
   console           standard input read to its end; an interrupt ends a read and a wait for
-                    a click with status 130
+                    a click with status 130; SIGTERM during a tone ends it at once, with 143
   sound             the error beep, the win tune and the loss tune in the output: the beep's
                     seven 5 ms bursts 6 ms apart; the tunes' every zero crossing where a
                     phase-continuous square wave of their tones puts it, the loss tune
@@ -180,6 +180,18 @@ def case_console(args):
     with Child([args.probe, "echo"], env, stdin=subprocess.PIPE) as probe:
         probe.expect("reading")
         interrupt_ends_with_130(probe, "while reading")
+    output = os.path.join(args.work, "tone.raw")
+    sound = dict(env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
+    with Child([args.probe, "tone"], sound) as probe:
+        probe.expect("sounding")
+        time.sleep(0.2)
+        probe.process.send_signal(signal.SIGTERM)
+        status, errors = probe.finish(1)
+        check(status == 143, f"SIGTERM during a tone ended the run with status {status}: {errors}")
+    heard = [(s["start"], s["end"]) for s in speaker_wave.sounds(speaker_wave.read_samples(output))]
+    # Sounded for the 0.2 s before the signal, and at most a few buffers more.
+    check(len(heard) == 1 and heard[0][1] - heard[0][0] < SAMPLE_RATE * 0.4,
+          f"the tone did not stop with the run: {heard}")
     require("Xvfb", "xdotool")
     with XServer() as x:
         probe, _ = start_picture(args, x.env)

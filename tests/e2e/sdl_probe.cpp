@@ -9,6 +9,8 @@
 //     after "ready" instead).
 //   kelvora_sdl_probe sound beep|win|loss
 //     plays the error beep, the win tune or the loss tune, and ends.
+//   kelvora_sdl_probe tone
+//     sounds 440 Hz, prints "sounding" and waits ten seconds before the silence.
 //   kelvora_sdl_probe echo
 //     prints "reading", then copies standard input to standard output through the console,
 //     and prints "end" at the end of input.
@@ -110,6 +112,14 @@ int sound(Pc& pc, const std::string& which) {
   return 0;
 }
 
+int tone(Pc& pc) {
+  pc.sound(440);
+  say(pc, "sounding");
+  pc.delay(10'000);
+  pc.nosound();
+  return 0;
+}
+
 int echo(Pc& pc) {
   say(pc, "reading");
   for (int c = pc.getchar(); c != -1; c = pc.getchar()) pc.write(std::string(1, char(c)));
@@ -128,9 +138,11 @@ int main(int argc, char** argv) {
   }
   std::string argument = argc > 2 ? argv[2] : "";
   bool sound_known = argument == "beep" || argument == "win" || argument == "loss";
-  if (what != "echo" && !(what == "sound" && sound_known) && !(what == "picture" && argc > 2)) {
+  if (what != "echo" && what != "tone" && !(what == "sound" && sound_known) &&
+      !(what == "picture" && argc > 2)) {
     std::fputs(
         "usage: kelvora_sdl_probe picture FRAMEBUFFER.ppm [--ega] [--once] | sound beep|win|loss "
+        "| tone "
         "| echo\n",
         stderr);
     return 64;
@@ -139,6 +151,7 @@ int main(int argc, char** argv) {
   Pc pc(host);
   try {
     if (what == "sound") return sound(pc, argument);
+    if (what == "tone") return tone(pc);
     if (what == "echo") return echo(pc);
     return picture(pc, argv[2], ega, once);
   } catch (const kelvora::platform::RunEnded& ended) {

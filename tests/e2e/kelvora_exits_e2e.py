@@ -1,0 +1,273 @@
+#!/usr/bin/env python3
+"""Every way out of the real kelvora program, with its status and its text.
+
+    kelvora_exits_e2e.py CASE --kelvora PATH --close-request PATH --failing-new PATH --work DIR
+
+Cases:
+  no-display     no display set, or one that cannot be reached: status 3 and one line saying
+                 why in words
+  signals        in a terminal: Ctrl+C at the introduction's read ends with 130, SIGTERM
+                 there and in the game with 143, the terminal hung up with 129; each leaves
+                 the next prompt on a line of its own and the terminal's settings as they were
+  closed-output  standard output a pipe that nobody reads: the game plays on and a close
+                 request still ends it with status 0
+  no-sound       no sound device: one plain line on standard error, nothing from the audio
+                 library, and the game plays on
+  failures       memory running out in the game ends with "Kelvora: out of memory" and 71, an
+                 unexpected exception with "Kelvora: unexpected error: ..." and 70, never
+                 with an abort
+"""
+
+import argparse
+import os
+import pty
+import select
+import signal
+import subprocess
+import sys
+import termios
+import time
+
+sys.dont_write_bytecode = True  # leave no cache in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kelvora_e2e import CHEAT, START_GAME, click  # noqa: E402
+from sdl_host_e2e import check  # noqa: E402
+from x_session import XServer, environment_without_display, require, run_case  # noqa: E402
+
+PROMPT = b"hit return to continue..."
+NO_DISPLAY = ("Kelvora: the graphics screen could not be started: neither an X display (DISPLAY) "
+              "nor a Wayland display (WAYLAND_DISPLAY) is set")
+
+
+def error_lines(stderr):
+    """Standard error's lines without the one that says the run is silent (no sound device
+    here, or one: either is fine for these cases)."""
+    return [line for line in stderr.splitlines() if not line.startswith("Sound is off: ")]
+
+
+def finish(process, timeout=10):
+    try:
+        return process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+        raise AssertionError("the program did not end")
+
+
+def start_game(args, env, **streams):
+    """kelvora with Return on its standard input, up to its window."""
+    program = subprocess.Popen([args.kelvora], env=env, stdin=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, **streams)
+    program.stdin.write("\n")
+    program.stdin.flush()
+    return program
+
+
+def window_of(x, program):
+    """The program's window; a program that ended instead is reported with its status."""
+    try:
+        return x.find_window("Kelvora")
+    except subprocess.SubprocessError:
+        if program.poll() is not None:
+            raise AssertionError(f"the program ended with status {program.returncode} before "
+                                 f"its window showed: {program.stderr.read()!r}")
+        raise
+
+
+def close_request(args, x, window):
+    subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
+
+
+def case_no_display(args):
+    plain = environment_without_display()
+    unused = next(n for n in range(4000, 5000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    for env, expected in [
+            (plain, NO_DISPLAY),
+            (dict(plain, DISPLAY=f":{unused}"),
+             f"Kelvora: the graphics screen could not be started: the X display \":{unused}\" "
+             "could not be opened")]:
+        run = subprocess.run([args.kelvora], env=env, input="\n", capture_output=True,
+                             text=True, timeout=20)
+        check(run.returncode == 3, f"status {run.returncode} with {env.get('DISPLAY')}")
+        check(error_lines(run.stderr) == [expected], f"standard error: {run.stderr!r}")
+
+
+class Terminal:
+    """kelvora on a terminal of its own: a pseudo-terminal whose other side the test holds."""
+
+    def __init__(self, args, env):
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:
+            try:
+                os.execve(args.kelvora, [args.kelvora], env)
+            finally:
+                os._exit(127)
+        self.output = b""
+
+    def read_until(self, text, timeout=10):
+        deadline = time.monotonic() + timeout
+        while text not in self.output:
+            if not self._read(deadline):
+                raise AssertionError(f"no {text!r} on the terminal: {self.output[-200:]!r}")
+
+    def _read(self, deadline):
+        ready, _, _ = select.select([self.master], [], [], max(0, deadline - time.monotonic()))
+        try:
+            chunk = os.read(self.master, 4096) if ready else b""
+        except OSError:  # the program has closed its side
+            chunk = b""
+        self.output += chunk
+        return chunk != b""
+
+    def settings(self):
+        return termios.tcgetattr(self.master)
+
+    def finish(self, timeout=10):
+        """The exit status, once the program's side is read to its end."""
+        deadline = time.monotonic() + timeout
+        while self._read(deadline):
+            pass
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                return os.waitstatus_to_exitcode(status)
+            time.sleep(0.02)
+        os.kill(self.pid, signal.SIGKILL)
+        os.waitpid(self.pid, 0)
+        raise AssertionError("the program did not end")
+
+    def close(self):
+        try:
+            os.close(self.master)
+        except OSError:
+            pass
+
+
+def expect_end(terminal, status, expected_status, after_prompt, how):
+    check(status == expected_status, f"{how}: status {status}, not {expected_status}")
+    tail = terminal.output[terminal.output.rindex(PROMPT) + len(PROMPT):]
+    check(tail in after_prompt, f"{how}: the terminal shows {tail!r} after the prompt")
+
+
+def case_signals(args):
+    require("Xvfb", "xdotool")
+    with XServer() as x:
+        # At the introduction's read: the line the prompt is on must be ended. The terminal
+        # itself echoes Ctrl+C as ^C where it is set to.
+        for how, send, expected in [
+                ("Ctrl+C", lambda t: os.write(t.master, b"\x03"), 130),
+                ("SIGTERM", lambda t: os.kill(t.pid, signal.SIGTERM), 143)]:
+            terminal = Terminal(args, x.env)
+            try:
+                terminal.read_until(PROMPT)
+                before = terminal.settings()
+                send(terminal)
+                status = terminal.finish()
+                expect_end(terminal, status, expected, (b"\r\n", b"^C\r\n"), how)
+                check(terminal.settings() == before, f"{how}: the terminal's settings changed")
+            finally:
+                terminal.close()
+
+        # In the game, after Return (which the terminal echoed): nothing more to end.
+        terminal = Terminal(args, x.env)
+        try:
+            terminal.read_until(PROMPT)
+            before = terminal.settings()
+            os.write(terminal.master, b"\r")
+            x.find_window("Kelvora")
+            os.kill(terminal.pid, signal.SIGTERM)
+            status = terminal.finish()
+            expect_end(terminal, status, 143, (b"\r\n",), "SIGTERM in the game")
+            check(terminal.settings() == before, "SIGTERM in the game: the settings changed")
+        finally:
+            terminal.close()
+
+        # The terminal hangs up: its side closes and the program is sent SIGHUP.
+        terminal = Terminal(args, x.env)
+        terminal.read_until(PROMPT)
+        os.close(terminal.master)
+        _, raw = os.waitpid(terminal.pid, 0)
+        status = os.waitstatus_to_exitcode(raw)
+        check(status == 129, f"a hung-up terminal ended the run with status {status}")
+
+
+def case_closed_output(args):
+    require("Xvfb", "xdotool")
+    with XServer() as x:
+        read_end, write_end = os.pipe()
+        os.close(read_end)  # the introduction's write finds nobody reading
+        program = start_game(args, x.env, stdout=write_end)
+        os.close(write_end)
+        try:
+            window = window_of(x, program)
+            x.park_pointer()
+            click(x, window, START_GAME)
+            close_request(args, x, window)
+            status = finish(program)
+        finally:
+            if program.poll() is None:
+                program.kill()
+        errors = program.stderr.read()
+        check(status == 0, f"with its output closed the run ended with status {status}: "
+                           f"{errors!r}")
+        check(error_lines(errors) == [], f"standard error: {errors!r}")
+
+
+def case_no_sound(args):
+    require("Xvfb", "xdotool")
+    with XServer() as x:
+        env = dict(x.env, SDL_AUDIODRIVER="alsa", AUDIODEV="kelvora-no-such-device")
+        program = start_game(args, env, stdout=subprocess.DEVNULL)
+        try:
+            window = window_of(x, program)
+            close_request(args, x, window)
+            status = finish(program)
+        finally:
+            if program.poll() is None:
+                program.kill()
+        lines = program.stderr.read().splitlines()
+        check(status == 0, f"without a sound device the run ended with status {status}")
+        check(len(lines) == 1 and lines[0].startswith("Sound is off: "),
+              f"standard error is not one plain line: {lines}")
+
+
+def case_failures(args):
+    require("Xvfb", "xdotool")
+    with XServer() as x:
+        # The toolkit's software renderer keeps the drawing library's own allocations out.
+        env = dict(x.env, LD_PRELOAD=args.failing_new, SDL_RENDER_DRIVER="software")
+        for signal_number, expected_status, expected_line in [
+                (signal.SIGUSR1, 71, "Kelvora: out of memory"),
+                (signal.SIGUSR2, 70, "Kelvora: unexpected error: injected failure")]:
+            program = start_game(args, env, stdout=subprocess.DEVNULL)
+            try:
+                window = window_of(x, program)
+                x.park_pointer()
+                click(x, window, START_GAME)
+                program.send_signal(signal_number)
+                click(x, window, CHEAT)  # its dialog saves the area it covers
+                status = finish(program)
+            finally:
+                if program.poll() is None:
+                    program.kill()
+            lines = error_lines(program.stderr.read())
+            check(status == expected_status and lines == [expected_line],
+                  f"status {status}, standard error {lines}; expected {expected_status}, "
+                  f"{expected_line!r}")
+
+
+def main():
+    cases = {"no-display": case_no_display, "signals": case_signals,
+             "closed-output": case_closed_output, "no-sound": case_no_sound,
+             "failures": case_failures}
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=cases)
+    parser.add_argument("--kelvora", required=True)
+    parser.add_argument("--close-request", required=True)
+    parser.add_argument("--failing-new", required=True)
+    parser.add_argument("--work", required=True)
+    return run_case(cases, parser.parse_args())
+
+
+if __name__ == "__main__":
+    sys.exit(main())
