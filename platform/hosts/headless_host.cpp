@@ -28,16 +28,16 @@ HeadlessHost::HeadlessHost(Settings settings, std::istream& in, std::ostream& ou
                            std::ostream& err)
     : settings_(settings), in_(in), out_(out), err_(err) {}
 
-void HeadlessHost::set_script(std::vector<ScriptedEvent> events, CaptureHandler on_capture) {
-  script_ = std::move(events);
+void HeadlessHost::set_script(EventSource next, CaptureHandler on_capture) {
+  source_ = std::move(next);
   on_capture_ = std::move(on_capture);
-  next_ = 0;
+  next_ = source_();
 }
 
-const ScriptedEvent* HeadlessHost::first_line_left() const {
-  auto left = std::find_if(script_.begin() + static_cast<std::ptrdiff_t>(next_), script_.end(),
-                           [](const ScriptedEvent& e) { return !e.continues_line; });
-  return left == script_.end() ? nullptr : &*left;
+std::optional<int> HeadlessHost::first_line_left() {
+  while (next_ && next_->continues_line) next_ = source_();
+  if (!next_) return std::nullopt;
+  return next_->line;
 }
 
 bool HeadlessHost::open_display(int /*width*/, int /*height*/) {
@@ -52,7 +52,7 @@ void HeadlessHost::present(const Frame& frame) {
 }
 
 bool HeadlessHost::step_due(Micros by) const {
-  return started_ && next_ < script_.size() && next_due_ <= by;
+  return started_ && next_ && next_due_ <= by;
 }
 
 void HeadlessHost::start_script() {
@@ -62,8 +62,8 @@ void HeadlessHost::start_script() {
 }
 
 void HeadlessHost::finish_step(Micros at) {
-  next_due_ = at + script_[next_].length;
-  ++next_;
+  next_due_ = at + next_->length;
+  next_ = source_();
 }
 
 void HeadlessHost::apply(const ScriptedEvent& event, MouseDriver& mouse) {
@@ -88,7 +88,7 @@ void HeadlessHost::apply(const ScriptedEvent& event, MouseDriver& mouse) {
 bool HeadlessHost::apply_due(MouseDriver& mouse, bool take_captures) {
   bool applied = false;
   while (step_due(now_)) {
-    const ScriptedEvent& event = script_[next_];
+    const ScriptedEvent event = *next_;
     if (event.kind == ScriptedEvent::Kind::capture) {
       if (!take_captures) break;
       on_capture_(event);
@@ -109,7 +109,7 @@ void HeadlessHost::poll_input(MouseDriver& mouse, bool idle) {
     return;
   }
   if (apply_due(mouse, true)) return;
-  if (next_ == script_.size()) throw RunEnded{kScriptUsedUp};
+  if (!next_) throw RunEnded{kScriptUsedUp};
   now_ = next_due_;
   apply_due(mouse, true);
 }
@@ -117,7 +117,7 @@ void HeadlessHost::poll_input(MouseDriver& mouse, bool idle) {
 void HeadlessHost::wait_until(Micros until, MouseDriver& mouse) {
   const Micros start = now_;
   while (step_due(until)) {
-    const ScriptedEvent& event = script_[next_];
+    const ScriptedEvent event = *next_;
     if (event.kind == ScriptedEvent::Kind::capture) {
       // Due when this wait began, so not passed by it: taken at the next wait for input.
       if (next_due_ <= start) break;
@@ -133,9 +133,11 @@ void HeadlessHost::wait_until(Micros until, MouseDriver& mouse) {
 
 void HeadlessHost::set_tone(Micros at, double hz) {
   // A tone stamped behind the virtual clock starts when the call comes, as on a speaker.
-  std::int64_t ms = std::max(at, now_) / 1000;
-  double current = tones_.empty() ? 0.0 : tones_.back().hz;
-  if (hz != current) tones_.push_back({ms, hz});
+  if (hz == tone_hz_) return;
+  tone_hz_ = hz;
+  const ToneChange change{std::max(at, now_) / 1000, hz};
+  if (settings_.keep_tones) tones_.push_back(change);
+  if (on_tone_) on_tone_(change);
 }
 
 bool HeadlessHost::has_pointing_device() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <vector>
 
 #include "platform/host.h"
@@ -44,20 +45,30 @@ class HeadlessHost final : public Host {
   struct Settings {
     std::int64_t calendar_start = 0;  // calendar_time() at virtual time 0
     bool pointing_device = true;
+    // Keep every tone change for tones(); otherwise they only go to the tone handler.
+    bool keep_tones = false;
   };
+  // The next step of the mouse timeline; nothing once the script is used up. Steps are taken
+  // one at a time as they come due, so a script of any length costs no memory of its own.
+  using EventSource = std::function<std::optional<ScriptedEvent>()>;
   // Takes a capture step (a shot or a dump) at the moment it is due; it may read screen().
   using CaptureHandler = std::function<void(const ScriptedEvent&)>;
+  // Receives each tone change as it is made.
+  using ToneHandler = std::function<void(const ToneChange&)>;
 
   // Console output goes to `out`, error lines to `err`; read_char reads `in`.
   HeadlessHost(Settings settings, std::istream& in, std::ostream& out, std::ostream& err);
 
-  void set_script(std::vector<ScriptedEvent> events, CaptureHandler on_capture);
+  void set_script(EventSource next, CaptureHandler on_capture);
+  void set_tone_handler(ToneHandler on_tone) { on_tone_ = std::move(on_tone); }
 
+  // Every tone change so far, when Settings::keep_tones is set; empty otherwise.
   const std::vector<ToneChange>& tones() const { return tones_; }
   // The last frame presented, without the cursor.
   const IndexedImage& screen() const { return screen_; }
-  // The first step of a line that has not started yet; nullptr when every line has.
-  const ScriptedEvent* first_line_left() const;
+  // The script line of the first step of a line that has not started yet; nothing when every
+  // line has. Reads on in the script past the later half of a line already started.
+  std::optional<int> first_line_left();
 
   bool open_display(int width, int height) override;
   void close_display() override {}
@@ -79,6 +90,7 @@ class HeadlessHost final : public Host {
   // Applies every step due by now; captures only when `take_captures`. True if any was.
   bool apply_due(MouseDriver& mouse, bool take_captures);
   void apply(const ScriptedEvent& event, MouseDriver& mouse);
+  // The step after the current one becomes due `length` after `at`.
   void finish_step(Micros at);
 
   Settings settings_;
@@ -87,12 +99,14 @@ class HeadlessHost final : public Host {
   std::ostream& err_;
 
   Micros now_ = 0;
-  std::vector<ScriptedEvent> script_;
+  EventSource source_;
   CaptureHandler on_capture_;
   bool started_ = false;
-  std::size_t next_ = 0;  // the next step of the script
-  Micros next_due_ = 0;   // its due time, once the script has started
+  std::optional<ScriptedEvent> next_;  // the next step of the script
+  Micros next_due_ = 0;                // its due time, once the script has started
 
+  ToneHandler on_tone_;
+  double tone_hz_ = 0;  // what the speaker plays now
   std::vector<ToneChange> tones_;
   IndexedImage screen_;
   bool presented_ = false;

@@ -79,7 +79,7 @@ TEST_F(HeadlessHostTest, ClockIsVirtualAndCalendarFollowsIt) {
 }
 
 TEST_F(HeadlessHostTest, ToneLogRecordsChangesAtTheVirtualClock) {
-  HeadlessHost host = make();
+  HeadlessHost host = make({.keep_tones = true});
   host.set_tone(0, 0.0);  // silence to begin with: no change
   host.set_tone(0, 440.5);
   host.wait_until(30'000, mouse);

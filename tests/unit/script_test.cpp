@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <type_traits>
 
 #include "tests/support/rig_harness.h"
@@ -135,6 +136,30 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheProblem) {
       EXPECT_EQ(what.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << what;
       EXPECT_NE(what.find(c.problem), std::string::npos) << c.text << " -> " << what;
     }
+  }
+}
+
+TEST(ScriptParse, ReaderOfAStreamReadsWhatTheTextParses) {
+  const char* texts[] = {"click 1 2\r\n# note\n\nwait 5\nshot a b.png", "move 3 4\n\n",
+                         "press\nrelease\n   # only a comment", ""};
+  for (const char* text : texts) {
+    std::istringstream in(text);
+    rig::ScriptReader reader(in);
+    for (const ScriptLine& want : rig::parse_script(text)) {
+      std::optional<ScriptLine> got = reader.next();
+      ASSERT_TRUE(got) << text;
+      expect_same(*got, want, text);
+    }
+    EXPECT_FALSE(reader.next()) << text;
+  }
+  std::istringstream bad("click\n\nwait x");
+  rig::ScriptReader reader(bad);
+  reader.next();
+  try {
+    reader.next();
+    ADD_FAILURE() << "accepted 'wait x'";
+  } catch (const rig::ScriptError& e) {
+    EXPECT_EQ(e.line(), 3);
   }
 }
 
@@ -422,6 +447,35 @@ TEST(ScriptRun, ToneLogFollowsTheVirtualClock) {
             "20 0.00\n"
             "40 1000.15\n"
             "70 0.00\n");
+}
+
+// The rig reads its script and writes its tone log as the run goes, so neither is ever held
+// whole: an endless script ends when the program does, and the log is out before the end.
+TEST(ScriptRun, ScriptAndToneLogStreamAsTheRunGoes) {
+  int pulled = 0;
+  rig::ScriptSource endless = [&]() -> std::optional<ScriptLine> {
+    ++pulled;
+    return line(Command::move, 1, 1, true, 0);
+  };
+  std::ostringstream log;
+  std::string log_before_the_end;
+  auto program = [&](Context& c) {
+    mouse_reset(c.pc);
+    c.pc.sound(440);
+    c.pc.delay(100);  // five moves of 20 ms
+    c.pc.nosound();
+    log_before_the_end = log.str();
+    return 0;
+  };
+  rig::RigSettings settings;
+  settings.tone_log = &log;
+  std::istringstream in;
+  std::ostringstream out, err;
+  rig::RigResult result = rig::run_script(endless, settings, program, in, out, err);
+  EXPECT_EQ(result.status, rig::kLinesLeft);
+  EXPECT_LE(pulled, 8);
+  EXPECT_EQ(log_before_the_end, "0 440.13\n100 0.00\n");
+  EXPECT_TRUE(result.tones.empty());  // kept only when asked
 }
 
 TEST(ScriptRun, ConsoleAndCalendarTime) {

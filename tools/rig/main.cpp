@@ -7,7 +7,7 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,7 +16,6 @@
 #include "shell/kelvora.h"
 #include "tools/rig/rig_engine.h"
 #include "tools/rig/script.h"
-#include "tools/rig/tone_log.h"
 
 namespace {
 
@@ -70,22 +69,33 @@ CommandLine parse_command_line(int argc, char** argv) {
   return command;
 }
 
-std::string contents_of(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
+void open_script(std::ifstream& file, const std::string& path) {
+  file.open(path, std::ios::binary);
   if (!file) throw UsageError("cannot read the script '" + path + "'");
-  return text.str();
+}
+
+// Reads the whole script once, so that a malformed line is reported before the program starts;
+// the run then reads it again as it goes, and never holds it whole.
+void check_script(const std::string& path) {
+  std::ifstream file;
+  open_script(file, path);
+  rig::ScriptReader reader(file);
+  while (reader.next()) {
+  }
+  if (file.bad()) throw UsageError("cannot read the script '" + path + "'");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CommandLine command;
-  std::vector<rig::ScriptLine> script;
+  std::ifstream script_file;
   try {
     command = parse_command_line(argc, argv);
-    if (!command.script_file.empty()) script = rig::parse_script(contents_of(command.script_file));
+    if (!command.script_file.empty()) {
+      check_script(command.script_file);
+      open_script(script_file, command.script_file);
+    }
   } catch (const rig::ScriptError& e) {
     std::cerr << "kelvora-rig: " << command.script_file << ": " << e.what() << '\n';
     return rig::kBadScript;
@@ -95,6 +105,26 @@ int main(int argc, char** argv) {
     return rig::kBadScript;
   }
 
+  std::ofstream tones;
+  if (!command.tones_file.empty()) {
+    tones.open(command.tones_file, std::ios::binary);
+    if (!tones) {
+      std::cerr << "kelvora-rig: cannot write the tone log '" << command.tones_file << "'\n";
+      return rig::kCannotWrite;
+    }
+    command.settings.tone_log = &tones;
+  }
+
+  rig::ScriptReader reader(script_file);
+  rig::ScriptSource script = [&]() -> std::optional<rig::ScriptLine> {
+    if (!script_file.is_open()) return std::nullopt;
+    try {
+      return reader.next();
+    } catch (const rig::ScriptError& e) {  // the file changed since it was checked
+      std::cerr << "kelvora-rig: " << command.script_file << ": " << e.what() << '\n';
+      throw platform::RunEnded{rig::kBadScript};
+    }
+  };
   auto program = [&](Context& c) {
     return run_kelvora(c, static_cast<int>(command.program_argv.size()) - 1,
                        command.program_argv.data());
@@ -102,13 +132,9 @@ int main(int argc, char** argv) {
   rig::RigResult result =
       rig::run_script(script, command.settings, program, std::cin, std::cout, std::cerr);
 
-  if (!command.tones_file.empty()) {
-    std::ofstream tones(command.tones_file, std::ios::binary);
-    tones << rig::format_tone_log(result.tones);
-    if (!tones.flush()) {
-      std::cerr << "kelvora-rig: cannot write the tone log '" << command.tones_file << "'\n";
-      return rig::kCannotWrite;
-    }
+  if (tones.is_open() && !tones.flush()) {
+    std::cerr << "kelvora-rig: cannot write the tone log '" << command.tones_file << "'\n";
+    return rig::kCannotWrite;
   }
   return result.status;
 }

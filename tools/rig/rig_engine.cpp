@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tools/rig/state_json.h"
+#include "tools/rig/tone_log.h"
 
 namespace kelvora::rig {
 
@@ -25,9 +26,9 @@ void write_text_file(const std::string& path, const std::string& text) {
 // Takes the script's shots and dumps; a capture that cannot be written ends the run.
 class Captures {
  public:
-  Captures(const std::vector<ScriptLine>& script, const RigSettings& settings, HeadlessHost& host,
+  Captures(const Timeline& timeline, const RigSettings& settings, HeadlessHost& host,
            const Context& context, RigResult& result, std::ostream& err)
-      : script_(script),
+      : timeline_(timeline),
         settings_(settings),
         host_(host),
         context_(context),
@@ -35,18 +36,20 @@ class Captures {
         err_(err) {}
 
   void take(const ScriptedEvent& event) {
-    const ScriptLine& line = line_numbered(event.line);
+    // The host takes the next step only after this one, so the timeline is still on its line.
+    const ScriptLine& line = timeline_.line();
+    if (line.number != event.line) throw std::logic_error("a capture from another script line");
     try {
       if (line.command == ScriptLine::Command::shot) {
         const platform::IndexedImage& screen = host_.screen();
         if (screen.pixels.empty()) throw std::runtime_error("no screen has been shown yet");
-        result_.shots[line.file] = screen;
+        if (settings_.keep_in_memory) result_.shots[line.file] = screen;
         if (writes_file(line.file))
           save(line.file, [&] { platform::write_png(line.file, screen); });
       } else {
         std::string json = state_json(context_);
         if (writes_file(line.file)) save(line.file, [&] { write_text_file(line.file, json); });
-        result_.dumps[line.file] = std::move(json);
+        if (settings_.keep_in_memory) result_.dumps[line.file] = std::move(json);
       }
     } catch (const std::exception& e) {
       err_ << "kelvora-rig: line " << line.number << ": " << e.what() << '\n';
@@ -58,12 +61,6 @@ class Captures {
   bool failed() const { return failed_; }
 
  private:
-  const ScriptLine& line_numbered(int number) const {
-    for (const ScriptLine& line : script_)
-      if (line.number == number) return line;
-    throw std::logic_error("a capture from no script line");
-  }
-
   bool writes_file(const std::string& name) const {
     return !settings_.keep_bare_names_in_memory || std::filesystem::path(name).has_parent_path();
   }
@@ -73,10 +70,10 @@ class Captures {
     std::filesystem::path parent = std::filesystem::path(name).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent);
     write();
-    result_.files_written.push_back(name);
+    if (settings_.keep_in_memory) result_.files_written.push_back(name);
   }
 
-  const std::vector<ScriptLine>& script_;
+  const Timeline& timeline_;
   const RigSettings& settings_;
   HeadlessHost& host_;
   const Context& context_;
@@ -87,15 +84,21 @@ class Captures {
 
 }  // namespace
 
-RigResult run_script(const std::vector<ScriptLine>& script, const RigSettings& settings,
+RigResult run_script(const ScriptSource& script, const RigSettings& settings,
                      const Program& program, std::istream& in, std::ostream& out,
                      std::ostream& err) {
   RigResult result;
-  HeadlessHost host({settings.calendar_start, settings.pointing_device}, in, out, err);
+  HeadlessHost host({settings.calendar_start, settings.pointing_device, settings.keep_in_memory},
+                    in, out, err);
   platform::Pc pc(host);
   Context context(pc);
-  Captures captures(script, settings, host, context, result, err);
-  host.set_script(timeline_of(script), [&](const ScriptedEvent& e) { captures.take(e); });
+  Timeline timeline(script);
+  Captures captures(timeline, settings, host, context, result, err);
+  host.set_script([&] { return timeline.next(); },
+                  [&](const ScriptedEvent& e) { captures.take(e); });
+  if (settings.tone_log)
+    host.set_tone_handler(
+        [&](const platform::ToneChange& t) { write_tone(*settings.tone_log, t); });
 
   int status = 0;
   try {
@@ -107,9 +110,9 @@ RigResult run_script(const std::vector<ScriptLine>& script, const RigSettings& s
 
   if (captures.failed()) {
     status = kCannotWrite;
-  } else if (const ScriptedEvent* left = host.first_line_left()) {
+  } else if (std::optional<int> left = host.first_line_left()) {
     err << "kelvora-rig: the program ended (status " << status
-        << ") with script lines left, from line " << left->line << '\n';
+        << ") with script lines left, from line " << *left << '\n';
     status = kLinesLeft;
   }
   result.status = status;
@@ -118,6 +121,17 @@ RigResult run_script(const std::vector<ScriptLine>& script, const RigSettings& s
   result.state = context.state;
   result.layout = context.layout;
   return result;
+}
+
+RigResult run_script(const std::vector<ScriptLine>& script, const RigSettings& settings,
+                     const Program& program, std::istream& in, std::ostream& out,
+                     std::ostream& err) {
+  std::size_t next = 0;
+  auto lines = [&]() -> std::optional<ScriptLine> {
+    if (next == script.size()) return std::nullopt;
+    return script[next++];
+  };
+  return run_script(lines, settings, program, in, out, err);
 }
 
 }  // namespace kelvora::rig

@@ -31,12 +31,18 @@ using Program = std::function<int(Context&)>;
 struct RigSettings {
   std::int64_t calendar_start = 0;
   bool pointing_device = true;
+  // Keep the tones, shots, dumps and the names of the files written in the result. Without
+  // it the run's memory stays flat however long the script.
+  bool keep_in_memory = false;
   // A shot or dump whose name has no directory part is kept in memory only.
   bool keep_bare_names_in_memory = false;
+  // Where the tone log goes as the run makes it (see tone_log.h); none when null.
+  std::ostream* tone_log = nullptr;
 };
 
 struct RigResult {
   int status = 0;
+  // These four are filled with RigSettings::keep_in_memory only.
   std::vector<platform::ToneChange> tones;
   std::map<std::string, platform::IndexedImage> shots;  // by the name the script gave
   std::map<std::string, std::string> dumps;             // JSON text, by name
@@ -46,7 +52,11 @@ struct RigResult {
   Layout layout;
 };
 
-// Console output goes to `out`, error lines to `err`; the program reads `in`.
+// Console output goes to `out`, error lines to `err`; the program reads `in`. The script's
+// lines are taken from `script` as they come due.
+RigResult run_script(const ScriptSource& script, const RigSettings& settings,
+                     const Program& program, std::istream& in, std::ostream& out,
+                     std::ostream& err);
 RigResult run_script(const std::vector<ScriptLine>& script, const RigSettings& settings,
                      const Program& program, std::istream& in, std::ostream& out,
                      std::ostream& err);

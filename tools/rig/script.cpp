@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <istream>
 #include <string>
+#include <utility>
 
 #include "platform/frame.h"
 #include "platform/mouse_driver.h"
@@ -127,6 +129,17 @@ class LineParser {
 ScriptError::ScriptError(int line, const std::string& problem)
     : std::runtime_error("line " + std::to_string(line) + ": " + problem), line_(line) {}
 
+namespace {
+
+// One line of the file: nothing for a blank line or a comment.
+std::optional<ScriptLine> parse_line(int number, std::string_view line) {
+  line = line.substr(0, line.find('#'));
+  if (trimmed(line).empty()) return std::nullopt;
+  return LineParser(number, line).parse();
+}
+
+}  // namespace
+
 std::vector<ScriptLine> parse_script(std::string_view text) {
   std::vector<ScriptLine> lines;
   int number = 0;
@@ -134,54 +147,57 @@ std::vector<ScriptLine> parse_script(std::string_view text) {
     std::size_t end = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
-    ++number;
-    line = line.substr(0, line.find('#'));
-    if (trimmed(line).empty()) continue;
-    lines.push_back(LineParser(number, line).parse());
+    if (auto parsed = parse_line(++number, line)) lines.push_back(std::move(*parsed));
   }
   return lines;
 }
 
-std::vector<ScriptedEvent> timeline_of(const std::vector<ScriptLine>& lines) {
-  std::vector<ScriptedEvent> events;
-  for (const ScriptLine& line : lines) {
-    ScriptedEvent e;
-    e.line = line.number;
-    e.x = line.x;
-    e.y = line.y;
-    e.at_position = line.at_position;
-    e.buttons = line.buttons;
-    e.length = kMouseStep;
-    switch (line.command) {
-      case Command::click:
-        e.kind = ScriptedEvent::Kind::press;
-        events.push_back(e);
-        e.kind = ScriptedEvent::Kind::release;
-        e.at_position = false;
-        e.continues_line = true;
-        break;
-      case Command::press:
-        e.kind = ScriptedEvent::Kind::press;
-        break;
-      case Command::release:
-        e.kind = ScriptedEvent::Kind::release;
-        break;
-      case Command::move:
-        e.kind = ScriptedEvent::Kind::move;
-        break;
-      case Command::wait:
-        e.kind = ScriptedEvent::Kind::pause;
-        e.length = static_cast<Micros>(line.ms) * 1000;
-        break;
-      case Command::shot:
-      case Command::dump:
-        e.kind = ScriptedEvent::Kind::capture;
-        e.length = 0;
-        break;
-    }
-    events.push_back(e);
+std::optional<ScriptLine> ScriptReader::next() {
+  while (std::getline(in_, text_))
+    if (auto parsed = parse_line(++number_, text_)) return parsed;
+  return std::nullopt;
+}
+
+std::optional<ScriptedEvent> Timeline::next() {
+  if (release_) return std::exchange(release_, std::nullopt);
+  std::optional<ScriptLine> next_line = lines_();
+  if (!next_line) return std::nullopt;
+  line_ = std::move(*next_line);
+  ScriptedEvent e;
+  e.line = line_.number;
+  e.x = line_.x;
+  e.y = line_.y;
+  e.at_position = line_.at_position;
+  e.buttons = line_.buttons;
+  e.length = kMouseStep;
+  switch (line_.command) {
+    case Command::click:
+      e.kind = ScriptedEvent::Kind::press;
+      release_ = e;
+      release_->kind = ScriptedEvent::Kind::release;
+      release_->at_position = false;
+      release_->continues_line = true;
+      break;
+    case Command::press:
+      e.kind = ScriptedEvent::Kind::press;
+      break;
+    case Command::release:
+      e.kind = ScriptedEvent::Kind::release;
+      break;
+    case Command::move:
+      e.kind = ScriptedEvent::Kind::move;
+      break;
+    case Command::wait:
+      e.kind = ScriptedEvent::Kind::pause;
+      e.length = static_cast<Micros>(line_.ms) * 1000;
+      break;
+    case Command::shot:
+    case Command::dump:
+      e.kind = ScriptedEvent::Kind::capture;
+      e.length = 0;
+      break;
   }
-  return events;
+  return e;
 }
 
 }  // namespace kelvora::rig

@@ -12,6 +12,9 @@
 // BUTTONS is a mask: 1 left, 2 right, 4 middle; press defaults to 1. `#` starts a comment.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +47,34 @@ class ScriptError : public std::runtime_error {
 
 std::vector<ScriptLine> parse_script(std::string_view text);
 
-std::vector<platform::ScriptedEvent> timeline_of(const std::vector<ScriptLine>& lines);
+// The script's lines one at a time; nothing after the last.
+using ScriptSource = std::function<std::optional<ScriptLine>()>;
+
+// Reads a script from a stream a line at a time, so a long script is never held whole.
+class ScriptReader {
+ public:
+  explicit ScriptReader(std::istream& in) : in_(in) {}
+  // The next command line; throws ScriptError for a malformed one.
+  std::optional<ScriptLine> next();
+
+ private:
+  std::istream& in_;
+  std::string text_;
+  int number_ = 0;
+};
+
+// Turns script lines, taken one at a time, into the headless host's mouse timeline.
+class Timeline {
+ public:
+  explicit Timeline(ScriptSource lines) : lines_(std::move(lines)) {}
+  std::optional<platform::ScriptedEvent> next();
+  // The line the last step came from.
+  const ScriptLine& line() const { return line_; }
+
+ private:
+  ScriptSource lines_;
+  ScriptLine line_;
+  std::optional<platform::ScriptedEvent> release_;  // the later half of a click
+};
 
 }  // namespace kelvora::rig

@@ -3,17 +3,29 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <ostream>
 
 namespace kelvora::rig {
 
+namespace {
+
+// "MS HZ\n", at most a few dozen characters.
+std::string line_of(const platform::ToneChange& tone) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%" PRId64 " %.2f\n", tone.ms, tone.hz);
+  return line;
+}
+
+}  // namespace
+
 std::string format_tone_log(const std::vector<platform::ToneChange>& tones) {
   std::string log;
-  for (const platform::ToneChange& tone : tones) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%" PRId64 " %.2f\n", tone.ms, tone.hz);
-    log += line;
-  }
+  for (const platform::ToneChange& tone : tones) log += line_of(tone);
   return log;
+}
+
+void write_tone(std::ostream& log, const platform::ToneChange& tone) {
+  log << line_of(tone);
 }
 
 }  // namespace kelvora::rig

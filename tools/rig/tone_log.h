@@ -2,6 +2,7 @@
 // clock, a blank, and the frequency in Hz with two decimals (0.00 for silence).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,7 @@
 namespace kelvora::rig {
 
 std::string format_tone_log(const std::vector<platform::ToneChange>& tones);
+// One line of the log.
+void write_tone(std::ostream& log, const platform::ToneChange& tone);
 
 }  // namespace kelvora::rig
