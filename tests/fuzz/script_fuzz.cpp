@@ -1,0 +1,120 @@
+// Fuzzes the rig's script parser: any text either parses or raises ScriptError naming a line
+// of the text. Parsed lines carry values in their ranges, in increasing line order; reading
+// the same text from a stream gives the same lines; and the timeline has one step a line, two
+// for a click.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/frame.h"
+#include "tools/rig/script.h"
+
+namespace {
+
+using kelvora::rig::ScriptLine;
+using Command = ScriptLine::Command;
+
+void check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "invariant broken: %s\n", what);
+  std::abort();
+}
+
+bool in(int value, int low, int high) {
+  return low <= value && value <= high;
+}
+
+bool same(const ScriptLine& a, const ScriptLine& b) {
+  return a.command == b.command && a.number == b.number && a.x == b.x && a.y == b.y &&
+         a.at_position == b.at_position && a.buttons == b.buttons && a.ms == b.ms &&
+         a.file == b.file;
+}
+
+int line_count(std::string_view text) {
+  int lines = 1;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+void check_line(const ScriptLine& l) {
+  if (l.at_position) {
+    check(in(l.x, 0, kelvora::platform::kScreenWidth - 1), "X on the screen");
+    check(in(l.y, 0, kelvora::platform::kMaxScreenHeight - 1), "Y on the screen");
+  }
+  switch (l.command) {
+    case Command::click:
+    case Command::press:
+    case Command::release:
+      check(in(l.buttons, 1, 7), "a button mask");
+      break;
+    case Command::move:
+      check(l.at_position, "a move has X Y");
+      break;
+    case Command::wait:
+      check(in(l.ms, 0, 24 * 60 * 60 * 1000), "MS in range");
+      break;
+    case Command::shot:
+    case Command::dump:
+      check(!l.file.empty() && l.file.back() != '/', "a file name");
+      check(l.file.find_first_of("#\n") == std::string::npos, "no comment or line end in it");
+      check(l.file.front() != ' ' && l.file.back() != ' ', "trimmed");
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<ScriptLine> lines;
+  std::optional<int> error_line;
+  try {
+    lines = kelvora::rig::parse_script(text);
+  } catch (const kelvora::rig::ScriptError& e) {
+    error_line = e.line();
+    check(in(e.line(), 1, line_count(text)), "the error names a line of the text");
+  }
+
+  int last = 0;
+  for (const ScriptLine& l : lines) {
+    check(l.number > last, "lines in order");
+    last = l.number;
+    check_line(l);
+  }
+
+  // The stream reads what the text parses, line by line, and refuses the same line.
+  std::istringstream stream(text);
+  kelvora::rig::ScriptReader reader(stream);
+  try {
+    std::size_t read = 0;
+    while (std::optional<ScriptLine> got = reader.next()) {
+      if (!error_line) check(read < lines.size() && same(*got, lines[read]), "the same lines");
+      ++read;
+    }
+    check(!error_line, "the stream accepts what the text refused");
+    check(read == lines.size(), "the stream ends where the text does");
+  } catch (const kelvora::rig::ScriptError& e) {
+    check(error_line == e.line(), "the stream refuses the same line");
+  }
+
+  if (error_line) return 0;
+  std::size_t next = 0;
+  kelvora::rig::Timeline timeline([&]() -> std::optional<ScriptLine> {
+    if (next == lines.size()) return std::nullopt;
+    return lines[next++];
+  });
+  std::size_t steps = 0, expected = 0;
+  for (const ScriptLine& l : lines) expected += l.command == Command::click ? 2 : 1;
+  while (auto step = timeline.next()) {
+    check(step->line == timeline.line().number, "a step names its line");
+    ++steps;
+  }
+  check(steps == expected, "one step a line, two for a click");
+  return 0;
+}
