@@ -201,6 +201,12 @@ void Graphics::setfillstyle(int pattern, int color) {
   fill_color_ = color;
 }
 
+void Graphics::note_extent(i64 x1, i64 y1, i64 x2, i64 y2) {
+  if (std::min(x1, x2) < 0 || std::max(x1, x2) >= kScreenWidth || std::min(y1, y2) < 0 ||
+      std::max(y1, y2) >= height_)
+    ++off_screen_draws_;
+}
+
 void Graphics::span(int y, int x1, int x2, int color) {
   if (y < 0 || y >= height_) return;
   x1 = std::max(x1, 0);
@@ -211,6 +217,7 @@ void Graphics::span(int y, int x1, int x2, int color) {
 }
 
 void Graphics::draw_line(int x1, int y1, int x2, int y2, int color) {
+  note_extent(x1, y1, x2, y2);
   if (y1 == y2) return span(y1, std::min(x1, x2), std::max(x1, x2), color);
   const i64 dx = i64{x2} - x1, dy = i64{y2} - y1;
   if (std::abs(dx) >= std::abs(dy))
@@ -307,15 +314,15 @@ void Graphics::fillpoly(int count, const std::int16_t* points) {
 
 void Graphics::fillellipse(int x, int y, int x_radius, int y_radius) {
   ++version_;
+  const i64 rx = std::abs(i64{x_radius}), ry = std::abs(i64{y_radius});
+  note_extent(x - rx, y - ry, x + rx, y + ry);
   const int fill = fill_pattern_ == EMPTY_FILL ? 0 : fill_color_;
-  for_each_ellipse_row(y, std::abs(i64{x_radius}), std::abs(i64{y_radius}), height_,
-                       [&](int row, i64 half, i64 inner) {
-                         if (inner < 0)
-                           return span(row, to_span_x(x - half), to_span_x(x + half), color_);
-                         span(row, to_span_x(x - inner), to_span_x(x + inner), fill);
-                         span(row, to_span_x(x - half), to_span_x(x - inner - 1), color_);
-                         span(row, to_span_x(x + inner + 1), to_span_x(x + half), color_);
-                       });
+  for_each_ellipse_row(y, rx, ry, height_, [&](int row, i64 half, i64 inner) {
+    if (inner < 0) return span(row, to_span_x(x - half), to_span_x(x + half), color_);
+    span(row, to_span_x(x - inner), to_span_x(x + inner), fill);
+    span(row, to_span_x(x - half), to_span_x(x - inner - 1), color_);
+    span(row, to_span_x(x + inner + 1), to_span_x(x + half), color_);
+  });
 }
 
 void Graphics::circle(int x, int y, int radius) {
@@ -326,6 +333,7 @@ void Graphics::circle(int x, int y, int radius) {
   // smaller than the circle's (fillellipse is not corrected) then stays clear of its top and
   // bottom rows instead of wiping them.
   const i64 ry = height_ == 350 ? (rx * 350 + 479) / 480 : rx;
+  note_extent(x - rx, y - ry, x + rx, y + ry);
   for_each_ellipse_row(y, rx, ry, height_, [&](int row, i64 half, i64 inner) {
     if (inner < 0) return span(row, to_span_x(x - half), to_span_x(x + half), color_);
     span(row, to_span_x(x - half), to_span_x(x - inner - 1), color_);
@@ -335,6 +343,7 @@ void Graphics::circle(int x, int y, int radius) {
 
 void Graphics::putpixel(int x, int y, int color) {
   ++version_;
+  note_extent(x, y, x, y);
   plot(x, y, color);
 }
 
@@ -353,6 +362,7 @@ unsigned Graphics::imagesize(int left, int top, int right, int bottom) const {
 // colour 0.
 void Graphics::getimage(int left, int top, int right, int bottom, void* buffer) const {
   if (saved_area_bytes(left, top, right, bottom) == 0) return;
+  if (area_observer_) area_observer_->area_saved(left, top, right, bottom);
   const i64 x1 = std::min(left, right), x2 = std::max(left, right);
   const i64 y1 = std::min(top, bottom), y2 = std::max(top, bottom);
   const i64 w = x2 - x1 + 1, h = y2 - y1 + 1;
@@ -379,16 +389,17 @@ void Graphics::putimage(int left, int top, const void* buffer, int /*op*/) {
   const auto* in = static_cast<const std::uint8_t*>(buffer);
   const i64 w = (in[0] | (in[1] << 8)) + 1, h = (in[2] | (in[3] << 8)) + 1;
   in += 4;
+  note_extent(left, top, left + w - 1, top + h - 1);
   const i64 first_col = std::max<i64>(0, -i64{left});
   const i64 last_col = std::min<i64>(w - 1, kScreenWidth - 1 - i64{left});
   const i64 first_row = std::max<i64>(0, -i64{top});
   const i64 last_row = std::min<i64>(h - 1, height_ - 1 - i64{top});
-  if (first_col > last_col) return;
-  for (i64 row = first_row; row <= last_row; ++row) {
+  for (i64 row = first_row; first_col <= last_col && row <= last_row; ++row) {
     const std::uint8_t* from = in + row * w + first_col;
     std::uint8_t* to = pixels_.data() + ((top + row) * kScreenWidth + left + first_col);
     for (i64 n = last_col - first_col; n >= 0; --n) *to++ = static_cast<std::uint8_t>(*from++ & 15);
   }
+  if (area_observer_) area_observer_->area_restored(left, top);
 }
 
 Frame Graphics::frame() const {

@@ -105,8 +105,22 @@ class Graphics {
   int textwidth(std::string_view text) const;
   int textheight(std::string_view text) const;
 
+  // For tests: told when a screen area is saved (getimage) and after one is put back
+  // (putimage), so a test can check that what was covered comes back exactly.
+  class AreaObserver {
+   public:
+    virtual void area_saved(int left, int top, int right, int bottom) = 0;
+    virtual void area_restored(int left, int top) = 0;
+
+   protected:
+    ~AreaObserver() = default;
+  };
+  void set_area_observer(AreaObserver* observer) { area_observer_ = observer; }
+
   // For hosts and tests.
   Frame frame() const;
+  // How many drawing operations reached beyond the screen (their pixels there are clipped).
+  std::uint64_t off_screen_draws() const { return off_screen_draws_; }
   const std::uint8_t* pixels() const { return pixels_.data(); }
   int height() const { return height_; }
   bool active() const { return active_; }
@@ -119,6 +133,8 @@ class Graphics {
       pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)] =
           static_cast<std::uint8_t>(color & 15);
   }
+  // Counts an operation whose extent, corners in any order, reaches beyond the screen.
+  void note_extent(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
   void span(int y, int x1, int x2, int color);  // one clipped row, x1 <= x2
   void draw_line(int x1, int y1, int x2, int y2, int color);
   void draw_text(int x, int y, std::string_view text);
@@ -133,6 +149,8 @@ class Graphics {
   bool driver_registered_ = false;
   int result_ = grOk;
   std::uint64_t version_ = 0;
+  std::uint64_t off_screen_draws_ = 0;
+  AreaObserver* area_observer_ = nullptr;
 
   int color_ = 15;
   int fill_pattern_ = SOLID_FILL;

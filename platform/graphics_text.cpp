@@ -121,7 +121,10 @@ void Graphics::draw_text(int x, int y, std::string_view text) {
   // glyph farther than this off the screen has nothing to draw; skipping it also keeps
   // every coordinate passed on well inside int.
   const std::int64_t reach = to_pixels(256, scale);
-  if (baseline + reach < 0 || baseline - reach >= height_) return;
+  if (baseline + reach < 0 || baseline - reach >= height_) {
+    ++off_screen_draws_;
+    return;
+  }
   const int oy = static_cast<int>(baseline);
 
   std::int64_t run = 0;  // running advance in font units
@@ -130,8 +133,11 @@ void Graphics::draw_text(int x, int y, std::string_view text) {
     if (glyph == nullptr) continue;
     const std::int64_t origin = left + to_pixels(run, scale);
     run += glyph->right - glyph->left;
-    if (origin - reach >= kScreenWidth) break;
-    if (origin + reach < 0) continue;
+    if (origin - reach >= kScreenWidth || origin + reach < 0) {
+      ++off_screen_draws_;
+      if (origin - reach >= kScreenWidth) break;
+      continue;
+    }
 
     const int ox = static_cast<int>(origin);
     const StrokePoint* point = font->points + glyph->first;

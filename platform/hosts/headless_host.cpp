@@ -46,7 +46,12 @@ bool HeadlessHost::open_display(int /*width*/, int /*height*/) {
 
 void HeadlessHost::present(const Frame& frame) {
   if (presented_ && frame.version == presented_version_) return;
-  screen_ = image_of(frame);
+  // In place, so the screen's storage is reused from frame to frame.
+  screen_.width = frame.width;
+  screen_.height = frame.height;
+  screen_.pixels.assign(frame.pixels,
+                        frame.pixels + static_cast<std::ptrdiff_t>(frame.width) * frame.height);
+  screen_.palette = *frame.palette;
   presented_ = true;
   presented_version_ = frame.version;
 }

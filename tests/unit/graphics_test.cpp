@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/font.h"
 #include "tests/support/fake_host.h"
 
 namespace kelvora::platform {
@@ -707,6 +708,66 @@ TEST_F(GraphicsTest, HugeEllipsesCoverTheScreenInsideTheirRim) {
   EXPECT_EQ(drawn_in(9).size(), 640u * 480u);
   g.circle(320, 240, INT_MAX);
   EXPECT_TRUE(drawn_in(15).empty());  // its rim lies far off the screen
+}
+
+}  // namespace
+}  // namespace kelvora::platform
+
+namespace kelvora::platform {
+namespace {
+
+// A call that reaches past an edge of the 640 x 350 screen is counted, one that stays on it,
+// up to its last row and column, is not.
+TEST_F(GraphicsTest, CountsOperationsThatReachBeyondTheScreen) {
+  std::uint8_t area[4 + 10 * 10];
+  struct Case {
+    const char* name;
+    void (*draw)(Graphics&, std::uint8_t*);
+    bool off;
+  };
+  const Case cases[] = {
+      {"line to the corner", [](Graphics& g, std::uint8_t*) { g.line(0, 0, 639, 349); }, false},
+      {"line a row below", [](Graphics& g, std::uint8_t*) { g.line(0, 0, 10, 350); }, true},
+      {"lineto left of it", [](Graphics& g, std::uint8_t*) { g.lineto(-1, 5); }, true},
+      {"rectangle at the edges", [](Graphics& g, std::uint8_t*) { g.rectangle(0, 0, 639, 349); },
+       false},
+      {"rectangle a column over", [](Graphics& g, std::uint8_t*) { g.rectangle(0, 0, 640, 349); },
+       true},
+      {"disc touching the edge", [](Graphics& g, std::uint8_t*) { g.fillellipse(5, 5, 5, 5); },
+       false},
+      {"disc past the top", [](Graphics& g, std::uint8_t*) { g.fillellipse(5, 4, 5, 5); }, true},
+      {"circle past the bottom", [](Graphics& g, std::uint8_t*) { g.circle(100, 345, 7); }, true},
+      {"pixel below", [](Graphics& g, std::uint8_t*) { g.putpixel(0, 350, 1); }, true},
+      {"area put back in place",
+       [](Graphics& g, std::uint8_t* a) {
+         g.getimage(630, 340, 639, 349, a);
+         g.putimage(630, 340, a, COPY_PUT);
+       },
+       false},
+      {"area put back too low",
+       [](Graphics& g, std::uint8_t* a) {
+         g.getimage(0, 0, 9, 9, a);
+         g.putimage(0, 345, a, COPY_PUT);
+       },
+       true},
+      {"text on the screen",
+       [](Graphics& g, std::uint8_t*) {
+         g.settextjustify(CENTER_TEXT, CENTER_TEXT);
+         g.outtextxy(320, 175, "text");
+       },
+       false},
+      {"text off the right", [](Graphics& g, std::uint8_t*) { g.outtextxy(636, 175, "text"); },
+       true},
+      {"text far below", [](Graphics& g, std::uint8_t*) { g.outtextxy(10, 5000, "text"); }, true},
+  };
+  for (const Case& c : cases) {
+    start(EGA, EGAHI);
+    g.registerbgifont(linked_small_font);
+    g.settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    const std::uint64_t before = g.off_screen_draws();
+    c.draw(g, area);
+    EXPECT_EQ(g.off_screen_draws() > before, c.off) << c.name;
+  }
 }
 
 }  // namespace
