@@ -3,8 +3,8 @@
 // buttons, the radio pairs, the open dialog's buttons), now and then the secret entered on the
 // current line to win, over runs with random options. After every step it checks that the
 // settings never change, that talvorn's rating is on only with unique colours and that nothing
-// was drawn beyond the screen; when a dialog closes, that the whole screen is as it was before
-// the dialog opened.
+// was drawn beyond the screen; when a dialog closes or the cheat's row is put back, that the
+// whole screen is as it was before the area was saved.
 //
 // KELVORA_PLAYER_EVENTS (default 100000) and KELVORA_PLAYER_SEED (default 1991) choose the
 // run; a failure names both, so the same run can be played again.
@@ -91,25 +91,32 @@ class RandomPlayer final : public platform::Graphics::AreaObserver {
   const std::set<std::pair<int, int>>& dialogs_seen() const { return dialogs_seen_; }
   const std::set<int>& statuses() const { return statuses_; }
   int most_games_in_a_run() const { return most_games_; }
+  int other_areas_saved() const { return other_areas_; }
 
-  void area_saved(int left, int top, int, int) override {
-    if (dialog_) return fail("a dialog opened while another was open");
-    dialog_ = Point{left, top};
-    dialogs_seen_.insert({left, top});
+  // Dialogs save their 201 x 101 box; the cheat saves the row it shows the secret on.
+  void area_saved(int left, int top, int right, int bottom) override {
+    if (saved_) return fail("an area was saved while another was");
+    saved_ = Point{left, top};
+    if (right - left == 200 && bottom - top == 100) {
+      dialog_ = saved_;
+      dialogs_seen_.insert({left, top});
+    } else {
+      ++other_areas_;
+    }
     const platform::Graphics& gr = context_->gr;
-    before_dialog_.assign(gr.pixels(), gr.pixels() + platform::kScreenWidth * gr.height());
+    before_area_.assign(gr.pixels(), gr.pixels() + platform::kScreenWidth * gr.height());
   }
 
   void area_restored(int left, int top) override {
-    if (!dialog_ || dialog_->x != left || dialog_->y != top)
+    if (!saved_ || saved_->x != left || saved_->y != top)
       return fail("an area was put back where none was saved");
+    saved_.reset();
     dialog_.reset();
     const std::uint8_t* now = context_->gr.pixels();
-    if (std::memcmp(before_dialog_.data(), now, before_dialog_.size()) == 0) return;
-    const auto i =
-        static_cast<int>(std::mismatch(before_dialog_.begin(), before_dialog_.end(), now).first -
-                         before_dialog_.begin());
-    fail("the dialog at " + std::to_string(left) + "," + std::to_string(top) + " left pixel " +
+    if (std::memcmp(before_area_.data(), now, before_area_.size()) == 0) return;
+    const auto i = static_cast<int>(
+        std::mismatch(before_area_.begin(), before_area_.end(), now).first - before_area_.begin());
+    fail("the area saved at " + std::to_string(left) + "," + std::to_string(top) + " left pixel " +
          std::to_string(i % platform::kScreenWidth) + "," +
          std::to_string(i / platform::kScreenWidth) + " changed");
   }
@@ -153,6 +160,7 @@ class RandomPlayer final : public platform::Graphics::AreaObserver {
     Context context(pc);
     context_ = &context;
     pc.graphics().set_area_observer(this);
+    saved_.reset();
     dialog_.reset();
     pending_.clear();
     started_ = false;
@@ -305,14 +313,16 @@ class RandomPlayer final : public platform::Graphics::AreaObserver {
   Context* context_ = nullptr;
   bool started_ = false;
   std::deque<ScriptedEvent> pending_;
-  std::optional<Point> dialog_;
-  std::vector<std::uint8_t> before_dialog_;
+  std::optional<Point> saved_;   // the corner of the area saved and not yet put back
+  std::optional<Point> dialog_;  // the same, while it is a dialog's
+  std::vector<std::uint8_t> before_area_;
   std::array<std::int16_t, 8> last_secret_{};
   int games_ = 0;
 
   std::set<std::pair<int, int>> dialogs_seen_;
   std::set<int> statuses_;
   int most_games_ = 0;
+  int other_areas_ = 0;
 };
 
 TEST(RandomPlayer, EveryScreenKeepsTheGamesRules) {
@@ -321,11 +331,12 @@ TEST(RandomPlayer, EveryScreenKeepsTheGamesRules) {
   RandomPlayer player(seed, events);
   player.play();
   if (player.failed() || events < 100'000) return;
-  // The player reached every screen: each dialog, a won and a lost game left with "exit",
-  // and "play again" or "new game".
+  // The player reached every screen: each dialog, the cheat's row, a won and a lost game left
+  // with "exit", and "play again" or "new game".
   const std::set<std::pair<int, int>> every_dialog = {{50, 50},   {100, 100}, {150, 200}, {160, 80},
                                                       {200, 200}, {250, 200}, {300, 100}};
   EXPECT_EQ(player.dialogs_seen(), every_dialog) << "seed " << seed;
+  EXPECT_GT(player.other_areas_saved(), 0) << "seed " << seed;
   EXPECT_TRUE(player.statuses().count(0) && player.statuses().count(4)) << "seed " << seed;
   EXPECT_GE(player.most_games_in_a_run(), 2) << "seed " << seed;
 }
