@@ -5,6 +5,7 @@
 // Standard input and output are the program's. The exit status is the program's, or one of
 // the rig's own (see rig_engine.h); 64 for a bad option or script, before the program starts.
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -69,33 +70,65 @@ CommandLine parse_command_line(int argc, char** argv) {
   return command;
 }
 
-void open_script(std::ifstream& file, const std::string& path) {
-  file.open(path, std::ios::binary);
-  if (!file) throw UsageError("cannot read the script '" + path + "'");
-}
-
-// Reads the whole script once, so that a malformed line is reported before the program starts;
-// the run then reads it again as it goes, and never holds it whole.
-void check_script(const std::string& path) {
-  std::ifstream file;
-  open_script(file, path);
-  rig::ScriptReader reader(file);
-  while (reader.next()) {
+// The script's lines as the run takes them. A regular file is read twice: once before the
+// program starts, so that a malformed line stops the rig then, and again as the run goes, so
+// that a long script is never held whole. Anything else (a pipe) is read whole at the start.
+class ScriptFile {
+ public:
+  explicit ScriptFile(const std::string& path) : path_(path) {
+    file_.open(path, std::ios::binary);
+    if (!file_) throw UsageError("cannot read the script '" + path + "'");
+    rig::ScriptReader reader(file_);
+    if (std::filesystem::is_regular_file(path)) {
+      while (reader.next()) {
+      }
+      check_read();
+      file_.clear();
+      file_.seekg(0);
+      reader_.emplace(file_);
+    } else {
+      while (std::optional<rig::ScriptLine> line = reader.next()) lines_.push_back(*line);
+      check_read();
+    }
   }
-  if (file.bad()) throw UsageError("cannot read the script '" + path + "'");
-}
+
+  // The next line; nothing at the end, or when the file no longer reads as it did.
+  std::optional<rig::ScriptLine> next() {
+    if (!reader_) {
+      if (next_ == lines_.size()) return std::nullopt;
+      return lines_[next_++];
+    }
+    try {
+      return reader_->next();
+    } catch (const rig::ScriptError& e) {
+      std::cerr << "kelvora-rig: " << path_ << ": " << e.what() << '\n';
+      changed_ = true;
+      return std::nullopt;
+    }
+  }
+  bool changed() const { return changed_; }
+
+ private:
+  void check_read() {
+    if (file_.bad()) throw UsageError("cannot read the script '" + path_ + "'");
+  }
+
+  std::string path_;
+  std::ifstream file_;
+  std::optional<rig::ScriptReader> reader_;
+  std::vector<rig::ScriptLine> lines_;
+  std::size_t next_ = 0;
+  bool changed_ = false;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CommandLine command;
-  std::ifstream script_file;
+  std::optional<ScriptFile> script_file;
   try {
     command = parse_command_line(argc, argv);
-    if (!command.script_file.empty()) {
-      check_script(command.script_file);
-      open_script(script_file, command.script_file);
-    }
+    if (!command.script_file.empty()) script_file.emplace(command.script_file);
   } catch (const rig::ScriptError& e) {
     std::cerr << "kelvora-rig: " << command.script_file << ": " << e.what() << '\n';
     return rig::kBadScript;
@@ -115,15 +148,9 @@ int main(int argc, char** argv) {
     command.settings.tone_log = &tones;
   }
 
-  rig::ScriptReader reader(script_file);
   rig::ScriptSource script = [&]() -> std::optional<rig::ScriptLine> {
-    if (!script_file.is_open()) return std::nullopt;
-    try {
-      return reader.next();
-    } catch (const rig::ScriptError& e) {  // the file changed since it was checked
-      std::cerr << "kelvora-rig: " << command.script_file << ": " << e.what() << '\n';
-      throw platform::RunEnded{rig::kBadScript};
-    }
+    if (!script_file) return std::nullopt;
+    return script_file->next();
   };
   auto program = [&](Context& c) {
     return run_kelvora(c, static_cast<int>(command.program_argv.size()) - 1,
@@ -136,5 +163,6 @@ int main(int argc, char** argv) {
     std::cerr << "kelvora-rig: cannot write the tone log '" << command.tones_file << "'\n";
     return rig::kCannotWrite;
   }
+  if (script_file && script_file->changed()) return rig::kBadScript;
   return result.status;
 }
