@@ -23,6 +23,10 @@ struct ButtonRect {
   bool operator==(const ButtonRect& o) const {
     return left() == o.left() && top() == o.top() && right() == o.right() && bottom() == o.bottom();
   }
+  // Strictly inside the outline: a point on it is outside.
+  bool strictly_inside(int x, int y) const {
+    return left() < x && x < right() && top() < y && y < bottom();
+  }
 };
 
 }  // namespace kelvora

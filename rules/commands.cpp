@@ -23,7 +23,8 @@ constexpr int kBoardColor = 6;
 // Two-button confirmation in a dark grey box; 1 for the first button.
 int confirm(Context& c, int x, int y, std::string_view line1, std::string_view line2,
             std::string_view yes, std::string_view no, int yes_color = kButtonFace) {
-  return show_dialog(c.pc, x, y, 2, line1, line2, yes, no, 8, yes_color, kButtonFace);
+  return show_dialog(c.pc, c.open_dialog, x, y, 2, line1, line2, yes, no, 8, yes_color,
+                     kButtonFace);
 }
 
 // Empties every guess hole and rating slot of current_line.
@@ -94,22 +95,28 @@ void command_cheat(Context& c) {
     reveal_secret(c);
 }
 
+int reveal_peg_x(const Context& c, int p) {
+  return c.layout.panel_center_x - ((c.state.column_count - 1) * 15) / 2 + p * 15;
+}
+
+int reveal_peg_y(const Context& c) {
+  return static_cast<int>(c.layout.reveal_y);
+}
+
 void reveal_secret(Context& c) {
   const GameState& s = c.state;
   Graphics& gr = c.gr;
   int saved = gr.getcolor();
-  const int y = static_cast<int>(c.layout.reveal_y);
-  auto x_of = [&](int p) {
-    return c.layout.panel_center_x - ((s.column_count - 1) * 15) / 2 + p * 15;
-  };
+  const int y = reveal_peg_y(c);
   mouse_hide(c.pc);
   // Put back afterwards rather than painted over in grey: at 640 x 350 the row reaches down
   // into the message area's outline.
-  SavedArea under(gr, x_of(0) - 5, y - 5, x_of(s.column_count - 1) + 5, y + 5);
+  SavedArea under(gr, reveal_peg_x(c, 0) - 5, y - 5, reveal_peg_x(c, s.column_count - 1) + 5,
+                  y + 5);
   for (int p = 0; p < s.column_count; ++p) {
     gr.setcolor(0);
     gr.setfillstyle(SOLID_FILL, s.secret[static_cast<std::size_t>(p)]);
-    gr.fillellipse(x_of(p), y, 5, 5);
+    gr.fillellipse(reveal_peg_x(c, p), y, 5, 5);
   }
   mouse_show(c.pc);
   c.pc.sleep(1);

@@ -16,5 +16,8 @@ void command_cheat(Context& c);
 int command_end_game(Context& c);
 // Shows the secret in the message area for one second.
 void reveal_secret(Context& c);
+// The centre of the secret's peg p while "cheat" shows it.
+int reveal_peg_x(const Context& c, int p);
+int reveal_peg_y(const Context& c);
 
 }  // namespace kelvora

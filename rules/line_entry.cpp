@@ -17,12 +17,12 @@ namespace {
 void place_peg(Context& c, int x, int y) {
   GameState& s = c.state;
   const Layout& l = c.layout;
-  const int ly = (s.current_line - 1) * l.line_spacing + l.first_line_y;
+  const int ly = line_y(l, s.current_line);
   if (!(ly - l.peg_radius < y && y < ly + l.peg_radius)) return error_beep(c.pc);
   bool hit = false;
   mouse_hide(c.pc);
   for (int col = 0; col < s.column_count; ++col) {
-    const int cx = col * l.peg_spacing + l.first_peg_x;
+    const int cx = guess_peg_x(l, col);
     if (cx - l.peg_radius < x && x < cx + l.peg_radius) {
       s.column_index = static_cast<std::int16_t>(col);
       draw_guess_peg(c, s.selected_color);
@@ -53,28 +53,20 @@ void enter_line(Context& c) {
     const int middle = c.gr.getmaxx() / 2;
     if (x <= middle) {
       place_peg(c, x, y);
-    } else if (strictly_between(l.palette_y - 9.0, y, l.palette_y + 9.0)) {
+    } else if (in_palette_row(l, y)) {
       pick_color(c, x, y);
-    } else if (middle + 40 < x && x < l.panel_center_x - 20) {
-      if (strictly_between(l.line_complete_y - 25.0, y, l.line_complete_y)) {
-        if (command_line_complete(c) == 1) return;
-      } else if (strictly_between(l.new_game_y - 25.0, y, l.new_game_y)) {
-        if (command_new_game(c) == 1) return;
-      } else if (strictly_between(l.cheat_y - 25.0, y, l.cheat_y)) {
-        command_cheat(c);
-      } else {
-        error_beep(c.pc);
-      }
-    } else if (l.panel_center_x + 20 < x && x < c.gr.getmaxx() - 40) {
-      if (strictly_between(l.erase_line_y - 25.0, y, l.erase_line_y)) {
-        command_erase_last_line(c);
-      } else if (strictly_between(l.end_game_y - 25.0, y, l.end_game_y)) {
-        if (command_end_game(c) == 1) return;
-      } else {
-        error_beep(c.pc);  // "start game" does nothing during a game
-      }
+    } else if (hits_button(l.line_complete_button, l.line_complete_y, x, y)) {
+      if (command_line_complete(c) == 1) return;
+    } else if (hits_button(l.new_game_button, l.new_game_y, x, y)) {
+      if (command_new_game(c) == 1) return;
+    } else if (hits_button(l.cheat_button, l.cheat_y, x, y)) {
+      command_cheat(c);
+    } else if (hits_button(l.erase_line_button, l.erase_line_y, x, y)) {
+      command_erase_last_line(c);
+    } else if (hits_button(l.end_game_button, l.end_game_y, x, y)) {
+      if (command_end_game(c) == 1) return;
     } else {
-      error_beep(c.pc);
+      error_beep(c.pc);  // nothing hit; "start game" does nothing during a game
     }
   }
 }

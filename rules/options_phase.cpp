@@ -20,22 +20,6 @@ constexpr int kUnselected = 8;
 constexpr std::string_view kHint1 = "choose options and start";
 constexpr std::string_view kHint2 = "game with \"start game\" button";
 
-int radio_x(const Context& c) {
-  return c.gr.getmaxx() / 2 + 45;
-}
-int unique_y(const Context& c) {
-  return static_cast<int>(c.layout.multiple_radio_y - 17.0);
-}
-int repeat_y(const Context& c) {
-  return static_cast<int>(c.layout.multiple_radio_y);
-}
-int standard_y(const Context& c) {
-  return static_cast<int>(c.layout.algorithm_radio_y - 17.0);
-}
-int talvorn_y(const Context& c) {
-  return static_cast<int>(c.layout.algorithm_radio_y);
-}
-
 // The mark inside a circle, rim in the drawing colour.
 void fill_mark(Context& c, int y, int fill) {
   c.gr.setfillstyle(SOLID_FILL, fill);
@@ -51,6 +35,22 @@ void fill_marks(Context& c, int first_y, int first_fill, int second_y, int secon
 }
 
 }  // namespace
+
+int radio_x(const Context& c) {
+  return c.gr.getmaxx() / 2 + 45;
+}
+int unique_y(const Context& c) {
+  return static_cast<int>(c.layout.multiple_radio_y - 17.0);
+}
+int repeat_y(const Context& c) {
+  return static_cast<int>(c.layout.multiple_radio_y);
+}
+int standard_y(const Context& c) {
+  return static_cast<int>(c.layout.algorithm_radio_y - 17.0);
+}
+int talvorn_y(const Context& c) {
+  return static_cast<int>(c.layout.algorithm_radio_y);
+}
 
 void draw_options_panel(Context& c) {
   Graphics& gr = c.gr;
@@ -83,8 +83,8 @@ void toggle_rating_algorithm(Context& c) {
     s.talvorn_rating = 0;
   } else if (s.multiple_colors != 0) {
     error_beep(c.pc);
-    show_dialog(c.pc, 50, 50, 1, "talvorn's algorithm is not", "suitable for multilple colors",
-                "ok", "", 8, kButtonFace, 0);
+    show_dialog(c.pc, c.open_dialog, 50, 50, 1, "talvorn's algorithm is not",
+                "suitable for multilple colors", "ok", "", 8, kButtonFace, 0);
     // The dialog leaves colour 0, so this mark gets a black rim, and 0 stays current.
     mouse_hide(c.pc);
     fill_mark(c, standard_y(c), kSelected);
@@ -107,8 +107,8 @@ void toggle_multiple_colors(Context& c) {
     if (s.talvorn_rating != 0) toggle_rating_algorithm(c);
   } else if (s.unique_impossible != 0) {
     error_beep(c.pc);
-    show_dialog(c.pc, 200, 200, 1, "impossible to have unique colors", "when more rows than colors",
-                "ok", "", 8, kButtonFace, 0);
+    show_dialog(c.pc, c.open_dialog, 200, 200, 1, "impossible to have unique colors",
+                "when more rows than colors", "ok", "", 8, kButtonFace, 0);
   } else {
     fill_marks(c, unique_y(c), kSelected, repeat_y(c), kUnselected);
     s.multiple_colors = 0;
@@ -117,7 +117,7 @@ void toggle_multiple_colors(Context& c) {
 }
 
 void show_start_hint(Context& c) {
-  show_dialog(c.pc, 100, 100, 1, kHint1, kHint2, "yes", "", 8, kButtonFace, 0);
+  show_dialog(c.pc, c.open_dialog, 100, 100, 1, kHint1, kHint2, "yes", "", 8, kButtonFace, 0);
 }
 
 void run_options_phase(Context& c) {
@@ -134,8 +134,7 @@ void run_options_phase(Context& c) {
         toggle_rating_algorithm(c);
         continue;
       }
-    } else if (l.panel_center_x + 20 < x && x < c.gr.getmaxx() - 40 &&
-               strictly_between(l.start_game_y - 25.0, y, l.start_game_y)) {
+    } else if (hits_button(l.start_game_button, l.start_game_y, x, y)) {
       press_button(c.pc, l.start_game_button, "start game", kButtonPressed);
       return;
     }

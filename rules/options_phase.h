@@ -13,4 +13,11 @@ void toggle_multiple_colors(Context& c);
 void run_options_phase(Context& c);
 void show_start_hint(Context& c);
 
+// Where the radio circles are: one column, one circle for each choice.
+int radio_x(const Context& c);
+int unique_y(const Context& c);
+int repeat_y(const Context& c);
+int standard_y(const Context& c);
+int talvorn_y(const Context& c);
+
 }  // namespace kelvora

@@ -14,10 +14,6 @@ namespace {
 
 constexpr int kBoardColor = 6;
 
-int line_y(const Context& c, int line) {
-  return c.layout.first_line_y + (line - 1) * c.layout.line_spacing;
-}
-
 }  // namespace
 
 void draw_screen_border(Context& c) {
@@ -44,7 +40,7 @@ void draw_board(Context& c) {
   gr.settextjustify(CENTER_TEXT, CENTER_TEXT);
   for (c.state.current_line = 1; c.state.current_line <= c.state.line_count;
        ++c.state.current_line) {
-    gr.moveto(20, line_y(c, c.state.current_line) - 3);
+    gr.moveto(20, line_y(l, c.state.current_line) - 3);
     gr.outtext(std::to_string(c.state.current_line));
   }
   gr.settextstyle(SMALL_FONT, HORIZ_DIR, 2);
@@ -56,10 +52,10 @@ void draw_line_marker(Context& c, int color) {
   const Layout& l = c.layout;
   int saved = gr.getcolor();
   gr.setcolor(color);
-  const int y = line_y(c, c.state.current_line);
+  const int y = line_y(l, c.state.current_line);
   const int r = l.peg_radius;
-  const int x0 = l.first_peg_x;
-  const int xl = l.first_peg_x + (c.state.column_count - 1) * l.peg_spacing;
+  const int x0 = guess_peg_x(l, 0);
+  const int xl = guess_peg_x(l, c.state.column_count - 1);
   gr.moveto(x0 - 2 * r, y);
   mouse_hide(c.pc);
   gr.lineto(x0 - 3 * r, y - r);
@@ -76,15 +72,15 @@ void draw_line_marker(Context& c, int color) {
 void draw_guess_peg(Context& c, int color) {
   const Layout& l = c.layout;
   c.gr.setfillstyle(SOLID_FILL, color);
-  c.gr.fillellipse(l.first_peg_x + c.state.column_index * l.peg_spacing,
-                   line_y(c, c.state.current_line), l.peg_radius, l.peg_radius);
+  c.gr.fillellipse(guess_peg_x(l, c.state.column_index), line_y(l, c.state.current_line),
+                   l.peg_radius, l.peg_radius);
 }
 
 void draw_rating_peg(Context& c, int color) {
   const Layout& l = c.layout;
   c.gr.setfillstyle(SOLID_FILL, color);
-  c.gr.fillellipse(l.rating_x + c.state.rating_slot * l.rating_spacing,
-                   line_y(c, c.state.current_line), l.rating_radius, l.rating_radius);
+  c.gr.fillellipse(rating_peg_x(l, c.state.rating_slot), line_y(l, c.state.current_line),
+                   l.rating_radius, l.rating_radius);
 }
 
 void clear_all_pegs(Context& c) {

@@ -61,8 +61,7 @@ void show_failed(Context& c) {
   for (s.column_index = 0; s.column_index < s.column_count; ++s.column_index) {
     gr.setcolor(0);
     gr.setfillstyle(SOLID_FILL, s.secret[static_cast<std::size_t>(s.column_index)]);
-    gr.fillellipse(l.secret_x0 + s.column_index * l.secret_spacing,
-                   static_cast<int>(l.secret_row_y), 10, 10);
+    gr.fillellipse(secret_peg_x(l, s.column_index), static_cast<int>(l.secret_row_y), 10, 10);
   }
   gr.setcolor(3);
   draw_end_buttons(c);
@@ -76,14 +75,11 @@ char ask_play_again(Context& c) {
     MouseClick click = wait_click(c.pc);
     const int x = static_cast<std::int16_t>(click.x);
     const int y = static_cast<std::int16_t>(click.y);
-    const int middle = c.gr.getmaxx() / 2;
-    if (!strictly_between(l.end_choice_y - 25.0, y, l.end_choice_y)) {
-      error_beep(c.pc);
-    } else if (middle + 40 < x && x < l.panel_center_x - 20) {
+    if (hits_button(l.play_again_button, l.end_choice_y, x, y)) {
       press_button(c.pc, l.play_again_button, "play again", kButtonPressed);
       c.state.end_requested = 0;
       return 'y';
-    } else if (l.panel_center_x + 20 < x && x < c.gr.getmaxx() - 40) {
+    } else if (hits_button(l.exit_button, l.end_choice_y, x, y)) {
       press_button(c.pc, l.exit_button, "exit", kButtonPressed);
       return 'n';
     } else {

@@ -20,8 +20,8 @@ float scaled(int maxy, int k) {
 }
 
 ButtonRect button(int left, int right, float bottom) {
-  return ButtonRect::from_bounds(left, static_cast<int>(bottom - 25.0f), right,
-                                 static_cast<int>(bottom));
+  return ButtonRect::from_bounds(left, static_cast<int>(bottom - static_cast<float>(kButtonHeight)),
+                                 right, static_cast<int>(bottom));
 }
 
 }  // namespace

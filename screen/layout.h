@@ -34,9 +34,44 @@ struct Layout {
 
 struct Context;
 
+// Every button is this many pixels high: its top is its bottom field less this.
+inline constexpr int kButtonHeight = 25;
+// Half the height of the palette's click band around palette_y.
+inline constexpr int kPaletteBand = 9;
+
 // The hit tests: an integer mouse coordinate strictly between real bounds.
 inline bool strictly_between(double low, int value, double high) {
   return low < value && value < high;
+}
+
+// y of the centre of line n (1-based).
+inline int line_y(const Layout& l, int line) {
+  return (line - 1) * l.line_spacing + l.first_line_y;
+}
+// x of the centre of the guess peg in a column (0-based).
+inline int guess_peg_x(const Layout& l, int column) {
+  return column * l.peg_spacing + l.first_peg_x;
+}
+// x of the centre of a rating slot (0-based).
+inline int rating_peg_x(const Layout& l, int slot) {
+  return l.rating_x + slot * l.rating_spacing;
+}
+// x of the centre of the secret's peg p in the lost display.
+inline int secret_peg_x(const Layout& l, int p) {
+  return l.secret_x0 + p * l.secret_spacing;
+}
+
+// A panel button's hit zone: strictly inside its outline's columns, and strictly between its
+// real bottom field less the button height and the field itself.
+inline bool hits_button(const ButtonRect& button, float bottom_field, int x, int y) {
+  return button.left() < x && x < button.right() &&
+         strictly_between(bottom_field - static_cast<double>(kButtonHeight), y, bottom_field);
+}
+
+// The palette's click band, strictly around palette_y.
+inline bool in_palette_row(const Layout& l, int y) {
+  return strictly_between(l.palette_y - static_cast<double>(kPaletteBand), y,
+                          l.palette_y + static_cast<double>(kPaletteBand));
 }
 
 // Fills every field from the screen size and the settings; called once after graphics start.

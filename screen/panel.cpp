@@ -14,14 +14,14 @@ namespace {
 
 constexpr int kPanelColor = 8;
 
-int palette_y(const Context& c) {
-  return static_cast<int>(c.layout.palette_y);
-}
-
 }  // namespace
 
 int palette_disc_x(const Context& c, int i) {
   return c.layout.panel_center_x - (c.state.color_count - 1) * 14 + i * 28;
+}
+
+int palette_disc_y(const Context& c) {
+  return static_cast<int>(c.layout.palette_y);
 }
 
 void draw_control_panel(Context& c) {
@@ -48,7 +48,7 @@ void draw_control_panel(Context& c) {
   for (s.selected_index = 0; s.selected_index < s.color_count; ++s.selected_index) {
     gr.setcolor(0);
     gr.setfillstyle(SOLID_FILL, s.palette[static_cast<std::size_t>(s.selected_index)]);
-    gr.fillellipse(palette_disc_x(c, s.selected_index), palette_y(c), 9, 9);
+    gr.fillellipse(palette_disc_x(c, s.selected_index), palette_disc_y(c), 9, 9);
   }
 
   draw_button(c.pc, l.line_complete_button, "line complete", kButtonFace);
@@ -74,7 +74,7 @@ void mark_palette_entry(Context& c, int color) {
   c.gr.setfillstyle(SOLID_FILL, color);
   c.gr.setcolor(0);
   mouse_hide(c.pc);
-  c.gr.fillellipse(palette_disc_x(c, entry), palette_y(c), 13, 13);
+  c.gr.fillellipse(palette_disc_x(c, entry), palette_disc_y(c), 13, 13);
   mouse_show(c.pc);
   c.gr.setcolor(saved);
 }
@@ -86,10 +86,10 @@ void unmark_palette_entry(Context& c) {
   c.gr.setcolor(kPanelColor);
   mouse_hide(c.pc);
   c.gr.setfillstyle(SOLID_FILL, kPanelColor);
-  c.gr.fillellipse(x, palette_y(c), 13, 13);
+  c.gr.fillellipse(x, palette_disc_y(c), 13, 13);
   c.gr.setcolor(0);
   c.gr.setfillstyle(SOLID_FILL, s.palette[static_cast<std::size_t>(s.selected_index)]);
-  c.gr.fillellipse(x, palette_y(c), 9, 9);
+  c.gr.fillellipse(x, palette_disc_y(c), 9, 9);
   mouse_show(c.pc);
   c.gr.setcolor(saved);
 }

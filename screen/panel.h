@@ -18,7 +18,8 @@ void mark_palette_entry(Context& c, int color);
 // Returns the disc at selected_index to its normal size.
 void unmark_palette_entry(Context& c);
 
-// x of the centre of palette disc i.
+// The centre of palette disc i.
 int palette_disc_x(const Context& c, int i);
+int palette_disc_y(const Context& c);
 
 }  // namespace kelvora

@@ -2,6 +2,9 @@
 // the emulated PC the program runs on. A test can build a fresh one.
 #pragma once
 
+#include <optional>
+
+#include "devices/dialog_layout.h"
 #include "platform/pc.h"
 #include "screen/layout.h"
 #include "shell/game_state.h"
@@ -15,6 +18,7 @@ struct Context {
   platform::Graphics& gr;
   GameState state;
   Layout layout;
+  std::optional<OpenDialog> open_dialog;  // the dialog box waiting for an answer, if any
 };
 
 }  // namespace kelvora

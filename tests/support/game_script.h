@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/dialog_layout.h"
+#include "rules/options_phase.h"
+#include "screen/panel.h"
 #include "tests/support/context_fixture.h"
 
 namespace kelvora::test {
@@ -32,17 +35,13 @@ class GameScript {
   GameScript& dump(std::string_view name) { return line("dump " + std::string(name)); }
 
   // A hole of line n (1-based), column c (0-based).
-  GameScript& hole(int n, int c) {
-    const Layout& l = layout();
-    return click(l.first_peg_x + c * l.peg_spacing, l.first_line_y + (n - 1) * l.line_spacing);
-  }
+  GameScript& hole(int n, int c) { return click(guess_peg_x(layout(), c), line_y(layout(), n)); }
   // The disc of a colour number, by its place in the palette.
   GameScript& pick(int color) {
     const GameState& s = settings();
     for (int i = 0; i < s.color_count; ++i)
       if (s.palette[static_cast<std::size_t>(i)] == color)
-        return click(layout().panel_center_x - (s.color_count - 1) * 14 + i * 28,
-                     static_cast<int>(layout().palette_y));
+        return click(palette_disc_x(geometry_.c, i), palette_disc_y(geometry_.c));
     return *this;
   }
   // Picks each colour and places it on line n.
@@ -50,7 +49,7 @@ class GameScript {
     for (std::size_t c = 0; c < colors.size(); ++c) pick(colors[c]).hole(n, static_cast<int>(c));
     return *this;
   }
-  // The middle of a panel button.
+  // The middle of a button.
   GameScript& button(const ButtonRect& r) {
     return click((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
   }
@@ -63,17 +62,13 @@ class GameScript {
   GameScript& play_again() { return button(layout().play_again_button); }
   GameScript& exit() { return button(layout().exit_button); }
   // The first or second button of a two-button dialog whose box is at (x, y).
-  GameScript& dialog_first(int x, int y) { return click(x + 50, y + 72); }
-  GameScript& dialog_second(int x, int y) { return click(x + 150, y + 72); }
+  GameScript& dialog_first(int x, int y) { return button(dialog_layout(x, y, 2).first_button); }
+  GameScript& dialog_second(int x, int y) { return button(dialog_layout(x, y, 2).second_button); }
   // The only button of a one-button dialog.
-  GameScript& dialog_ok(int x, int y) { return click(x + 100, y + 72); }
+  GameScript& dialog_ok(int x, int y) { return button(dialog_layout(x, y, 1).first_button); }
   // The radio pairs of the options phase.
-  GameScript& colors_pair() {
-    return click(geometry_.c.gr.getmaxx() / 2 + 45, static_cast<int>(layout().multiple_radio_y));
-  }
-  GameScript& algorithm_pair() {
-    return click(geometry_.c.gr.getmaxx() / 2 + 45, static_cast<int>(layout().algorithm_radio_y));
-  }
+  GameScript& colors_pair() { return click(radio_x(geometry_.c), repeat_y(geometry_.c)); }
+  GameScript& algorithm_pair() { return click(radio_x(geometry_.c), talvorn_y(geometry_.c)); }
 
   const std::string& text() const { return text_; }
 

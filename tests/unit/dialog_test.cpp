@@ -28,8 +28,8 @@ test::RigRun answer(int buttons, const std::string& script, int* colour_after = 
     mouse_show(c.pc);
     c.gr.setcolor(5);
     if (before) *before = platform::image_of(c.gr.frame());
-    int result =
-        show_dialog(c.pc, 100, 100, buttons, "line one", "line two", "yes", "no", 8, 56, 56);
+    int result = show_dialog(c.pc, c.open_dialog, 100, 100, buttons, "line one", "line two", "yes",
+                             "no", 8, 56, 56);
     if (colour_after) *colour_after = c.gr.getcolor();
     return result;
   });

@@ -61,7 +61,7 @@ TEST(Game, WonOnTheLastLine) {
   // Five black rating pegs on line 8.
   const Layout& l = script.layout();
   for (int s = 0; s < 5; ++s)
-    EXPECT_EQ(pixel(run.final_screen, l.rating_x + s * l.rating_spacing, 56 + 7 * 52), 0);
+    EXPECT_EQ(pixel(run.final_screen, rating_peg_x(l, s), line_y(l, 8)), 0);
 }
 
 TEST(Game, LostWithTheSecretShownThenFarewell) {
@@ -79,8 +79,7 @@ TEST(Game, LostWithTheSecretShownThenFarewell) {
     EXPECT_TRUE(run.console.ends_with(kFarewell));
     const Layout& l = script.layout();
     for (int p = 0; p < 8; ++p)
-      EXPECT_EQ(pixel(run.shots.at("lost"), l.secret_x0 + p * l.secret_spacing,
-                      static_cast<int>(l.secret_row_y)),
+      EXPECT_EQ(pixel(run.shots.at("lost"), secret_peg_x(l, p), static_cast<int>(l.secret_row_y)),
                 secret[static_cast<std::size_t>(p)] & 15);
     EXPECT_TRUE(test::matches_golden(run.shots.at("lost"),
                                      height == 480 ? "lost-8-pegs" : "lost-8-pegs-ega"));

@@ -81,10 +81,9 @@ TEST(Board, PegThenHoleAndMarkerShownThenErasedLeaveNoTrace) {
       EXPECT_NE(screen_of(f.c), before);
       // The tips point at the first and last holes, two radii from their centres.
       const Layout& l = f.c.layout;
-      const int y = l.first_line_y + 4 * l.line_spacing;
-      EXPECT_EQ(f.c.gr.getpixel(l.first_peg_x - 2 * l.peg_radius, y), 15);
-      EXPECT_EQ(
-          f.c.gr.getpixel(l.first_peg_x + (columns - 1) * l.peg_spacing + 2 * l.peg_radius, y), 15);
+      const int y = line_y(l, 5);
+      EXPECT_EQ(f.c.gr.getpixel(guess_peg_x(l, 0) - 2 * l.peg_radius, y), 15);
+      EXPECT_EQ(f.c.gr.getpixel(guess_peg_x(l, columns - 1) + 2 * l.peg_radius, y), 15);
       draw_line_marker(f.c, 6);
       EXPECT_EQ(screen_of(f.c), before) << columns << " columns, " << height;
 
@@ -92,7 +91,7 @@ TEST(Board, PegThenHoleAndMarkerShownThenErasedLeaveNoTrace) {
         draw_guess_peg(f.c, 14);
       for (f.c.state.rating_slot = 0; f.c.state.rating_slot < columns; ++f.c.state.rating_slot)
         draw_rating_peg(f.c, 15);
-      EXPECT_EQ(f.c.gr.getpixel(l.first_peg_x, y), 14);
+      EXPECT_EQ(f.c.gr.getpixel(guess_peg_x(l, 0), y), 14);
       for (f.c.state.column_index = 0; f.c.state.column_index < columns; ++f.c.state.column_index)
         draw_guess_peg(f.c, 6);
       for (f.c.state.rating_slot = 0; f.c.state.rating_slot < columns; ++f.c.state.rating_slot)

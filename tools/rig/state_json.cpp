@@ -1,11 +1,17 @@
 // Writing the dump's JSON. Reals are written in the fewest digits that read back as the same
-// float, so a dump states the layout's positions exactly.
+// float (whole numbers without exponent), so a dump states the layout's positions exactly.
 #include "tools/rig/state_json.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "rules/commands.h"
+#include "screen/panel.h"
 
 namespace kelvora::rig {
 
@@ -13,11 +19,61 @@ namespace {
 
 std::string real_text(float value) {
   if (!std::isfinite(value)) return "null";
+  // Whole numbers as such: the shortest %g of 180 would be 1.8e+02.
+  if (value == std::trunc(value) && std::fabs(value) < 1e7f)
+    return std::to_string(static_cast<long>(value));
   char text[32];
   for (int digits = 1;; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
     if (std::strtof(text, nullptr) == value || digits == 9) return text;
   }
+}
+
+std::string point_text(int x, int y) {
+  return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + '}';
+}
+
+std::string bounds_text(const ButtonRect& b) {
+  return "{\"left\":" + std::to_string(b.left()) + ",\"top\":" + std::to_string(b.top()) +
+         ",\"right\":" + std::to_string(b.right()) + ",\"bottom\":" + std::to_string(b.bottom()) +
+         '}';
+}
+
+// A text as a JSON string; the labels it is used for hold no control characters.
+std::string string_text(std::string_view text) {
+  std::string out = "\"";
+  for (char ch : text) {
+    if (ch == '"' || ch == '\\') out += '\\';
+    out += ch;
+  }
+  return out + '"';
+}
+
+std::string list_text(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
+  return out + ']';
+}
+
+// A panel button: its outline, and its hit zone, whose bounds are all exclusive.
+std::string panel_button_text(const char* name, const ButtonRect& b, float bottom_field) {
+  return "{\"name\":" + string_text(name) + ",\"outline\":" + bounds_text(b) +
+         ",\"hit\":{\"left\":" + std::to_string(b.left()) +
+         ",\"top\":" + real_text(bottom_field - static_cast<float>(kButtonHeight)) +
+         ",\"right\":" + std::to_string(b.right()) + ",\"bottom\":" + real_text(bottom_field) +
+         "}}";
+}
+
+std::string dialog_text(const std::optional<OpenDialog>& open) {
+  if (!open) return "null";
+  const DialogLayout& d = open->layout;
+  std::vector<std::string> buttons{"{\"label\":" + string_text(open->label1) +
+                                   ",\"outline\":" + bounds_text(d.first_button) + '}'};
+  if (d.button_count == 2)
+    buttons.push_back("{\"label\":" + string_text(open->label2) +
+                      ",\"outline\":" + bounds_text(d.second_button) + '}');
+  return "{\"box\":" + bounds_text(d.box) + ",\"buttons\":" + list_text(buttons) +
+         ",\"pointer\":" + point_text(d.pointer_x, d.pointer_y) + '}';
 }
 
 class JsonObject {
@@ -40,8 +96,12 @@ class JsonObject {
     return *this;
   }
   JsonObject& field(const char* name, const ButtonRect& b) {
-    key(name) << "{\"left\":" << b.left() << ",\"top\":" << b.top() << ",\"right\":" << b.right()
-              << ",\"bottom\":" << b.bottom() << '}';
+    key(name) << bounds_text(b);
+    return *this;
+  }
+  // A value already written as JSON.
+  JsonObject& field_json(const char* name, const std::string& json) {
+    key(name) << json;
     return *this;
   }
 
@@ -57,6 +117,49 @@ class JsonObject {
   std::ostringstream out_;
   bool first_ = true;
 };
+
+template <typename Item>
+std::string list_of(int count, Item item) {
+  std::vector<std::string> items;
+  for (int i = 0; i < count; ++i) {
+    if constexpr (std::is_same_v<decltype(item(i)), std::string>)
+      items.push_back(item(i));
+    else
+      items.push_back(std::to_string(item(i)));
+  }
+  return list_text(items);
+}
+
+// The guess holes of current_line, none between games.
+std::string current_holes(const Context& c) {
+  const GameState& s = c.state;
+  if (s.current_line < 1 || s.current_line > s.line_count) return "[]";
+  return list_of(s.column_count, [&](int i) {
+    return point_text(guess_peg_x(c.layout, i), line_y(c.layout, s.current_line));
+  });
+}
+
+std::string palette_discs(const Context& c) {
+  const GameState& s = c.state;
+  return list_of(s.color_count, [&](int i) {
+    return "{\"color\":" + std::to_string(s.palette[static_cast<std::size_t>(i)]) +
+           ",\"x\":" + std::to_string(palette_disc_x(c, i)) +
+           ",\"y\":" + std::to_string(palette_disc_y(c)) + '}';
+  });
+}
+
+std::string panel_buttons(const Layout& l) {
+  return list_text({
+      panel_button_text("line_complete_button", l.line_complete_button, l.line_complete_y),
+      panel_button_text("erase_line_button", l.erase_line_button, l.erase_line_y),
+      panel_button_text("new_game_button", l.new_game_button, l.new_game_y),
+      panel_button_text("end_game_button", l.end_game_button, l.end_game_y),
+      panel_button_text("cheat_button", l.cheat_button, l.cheat_y),
+      panel_button_text("start_game_button", l.start_game_button, l.start_game_y),
+      panel_button_text("play_again_button", l.play_again_button, l.end_choice_y),
+      panel_button_text("exit_button", l.exit_button, l.end_choice_y),
+  });
+}
 
 }  // namespace
 
@@ -128,6 +231,17 @@ std::string state_json(const Context& c) {
       .field("start_game_button", l.start_game_button)
       .field("play_again_button", l.play_again_button)
       .field("exit_button", l.exit_button);
+  json.field_json("line_y", list_of(s.line_count, [&](int n) { return line_y(l, n + 1); }))
+      .field_json("guess_x", list_of(s.column_count, [&](int i) { return guess_peg_x(l, i); }))
+      .field_json("rating_slot_x",
+                  list_of(s.column_count, [&](int i) { return rating_peg_x(l, i); }))
+      .field_json("current_holes", current_holes(c))
+      .field_json("palette_discs", palette_discs(c))
+      .field_json("reveal_pegs",
+                  list_of(s.column_count,
+                          [&](int p) { return point_text(reveal_peg_x(c, p), reveal_peg_y(c)); }))
+      .field_json("buttons", panel_buttons(l))
+      .field_json("dialog", dialog_text(c.open_dialog));
   json.field("getmaxx", c.gr.getmaxx())
       .field("getmaxy", c.gr.getmaxy())
       .field("color", c.gr.getcolor());

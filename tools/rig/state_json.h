@@ -1,5 +1,8 @@
 // The rig's dump: every field of the program's GameState and Layout, each under its own name,
-// with the screen's largest coordinates and the drawing colour, as one JSON object.
+// then the places a player clicks or looks at, as the program computes them (the centres of
+// every line, column and rating slot, the holes of the current line, the palette discs, the
+// secret while "cheat" shows it, each panel button with its hit zone, the open dialog box),
+// and the screen's largest coordinates and the drawing colour, as one JSON object.
 #pragma once
 
 #include <string>
