@@ -12,10 +12,12 @@ Cases:
              black, the won display, "exit" and status 4
 
 Screen pixel (x, y) of a 640 x 480 screen is the 2 x 2 block at window point (2x, 2y) on the
-1280 x 960 window the program opens on the 1280 x 1024 X screen.
+1280 x 960 window the program opens on the 1280 x 1024 X screen. Every place clicked or looked
+at comes from the rig's dump of the same start, or of the same start with a dialog open.
 """
 
 import argparse
+import json
 import math
 import os
 import subprocess
@@ -29,21 +31,23 @@ from x_session import Child, Image, XServer, require, run_case  # noqa: E402
 
 WINDOW_WIDTH, WINDOW_HEIGHT = 1280, 960
 
-# The game's geometry at 640 x 480 with the default options (12 lines, 5 pegs, 8 colours).
-PALETTE_Y, PALETTE_X0, PALETTE_STEP, COLOURS = 90, 383, 28, 8
-START_GAME, LINE_COMPLETE, CHEAT, EXIT = (550, 267), (410, 167), (410, 267), (550, 432)
-I_CHEAT = (350, 172)  # the first button of the dialog whose box is at (300, 100)
-REVEAL_Y, REVEAL_XS = 460, (451, 466, 481, 496, 511)
-RATING_X0, RATING_STEP = 50, 18
-MESSAGE_AREA = (330, 299, 629, 469)  # left, top, right, bottom, all inclusive
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 GOLDEN_WON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden",
                           "won-display.png")
 
 
-def hole(line, column):
+def middle(rect):
+    return (rect["left"] + rect["right"]) // 2, (rect["top"] + rect["bottom"]) // 2
+
+
+def button(dump, name):
+    """The middle of a panel button, by its name in the dump."""
+    return middle(dump[name])
+
+
+def hole(dump, line, column):
     """The centre of a hole: line from 1, column from 0."""
-    return 158 + 30 * column, 40 + 36 * (line - 1)
+    return dump["guess_x"][column], dump["line_y"][line - 1]
 
 
 def read_png(path):
@@ -52,16 +56,31 @@ def read_png(path):
     return Image.from_ppm(out)
 
 
-def rig_shot(args, flags, name):
-    """The rig's picture of the options phase: the first wait for input after the start."""
+def run_rig(args, flags, name, lines):
+    """Runs the rig on a script of `lines` that ends in a shot and a dump; returns both."""
     script = os.path.join(args.work, name + ".rig")
     shot = os.path.join(args.work, name + ".png")
+    dump = os.path.join(args.work, name + ".json")
     with open(script, "w") as file:
-        file.write(f"wait 10\nshot {shot}\n")
+        file.write("".join(line + "\n" for line in [*lines, f"shot {shot}", f"dump {dump}"]))
     run = subprocess.run([args.rig, "--script", script, "--", *flags], stdin=subprocess.DEVNULL,
                          capture_output=True, timeout=30)
     check(run.returncode == 100, f"the rig ended with status {run.returncode}: {run.stderr}")
-    return read_png(shot)
+    with open(dump) as file:
+        return read_png(shot), json.load(file)
+
+
+def rig_start(args, flags, name):
+    """The rig's picture and dump of the options phase: the first wait for input."""
+    return run_rig(args, flags, name, ["wait 10"])
+
+
+def rig_dialog(args, flags, name, dump, command):
+    """The rig's dump of the dialog that a command button opens during the first line."""
+    clicks = [button(dump, "start_game_button"), button(dump, command)]
+    _, opened = run_rig(args, flags, name, [f"click {x} {y}\nwait 100" for x, y in clicks])
+    check(opened["dialog"] is not None, f"{command} opened no dialog on the rig")
+    return opened["dialog"]
 
 
 def screen_rows(capture, height):
@@ -94,7 +113,7 @@ def click(x, window, at):
 def start(args, x, flags, name):
     """Starts kelvora, answers the introduction, and waits (up to 5 s) for the options phase,
     which must equal the rig's shot of it; returns the program, its window and the picture."""
-    expected = rig_shot(args, flags, name)
+    expected, dump = rig_start(args, flags, name)
     program = Child([args.kelvora, *flags], x.env, stdin=subprocess.PIPE)
     program.process.stdin.write("\n")
     program.process.stdin.flush()
@@ -107,7 +126,7 @@ def start(args, x, flags, name):
         capture = x.capture(window)
         differences = screen_rows(capture, expected.height).differences(expected)
         if not differences:
-            return program, window, capture
+            return program, window, capture, dump
         if time.monotonic() > deadline:
             capture.write_ppm(os.path.join(args.work, name + "-capture.ppm"))
             raise AssertionError(f"{len(differences)} pixels differ from the rig's shot "
@@ -118,7 +137,7 @@ def start(args, x, flags, name):
 def start_and_close(args, flags, name):
     require("Xvfb", "xdotool", "import", "convert")
     with XServer() as x:
-        program, window, _ = start(args, x, flags, name)
+        program, window, _, _ = start(args, x, flags, name)
         with program:
             close_ends_with_zero(args, x, window, program)
 
@@ -131,12 +150,12 @@ def case_start_ega(args):
     start_and_close(args, ["-e"], "options-phase-ega")
 
 
-def read_secret(args, x, window, palette):
+def read_secret(args, x, window, dump, palette):
     """The secret as palette indices, from captures every 50 ms until "I cheat!" shows it."""
     deadline = time.monotonic() + 1
     while True:
         capture = x.capture(window)
-        shown = [screen_pixel(capture, rx, REVEAL_Y) for rx in REVEAL_XS]
+        shown = [screen_pixel(capture, peg["x"], peg["y"]) for peg in dump["reveal_pegs"]]
         if all(colour in palette for colour in shown):
             return [palette.index(colour) for colour in shown]
         if time.monotonic() > deadline:
@@ -145,16 +164,18 @@ def read_secret(args, x, window, palette):
         time.sleep(0.05)
 
 
-def enter(x, window, line, indices):
+def enter(x, window, dump, line, indices):
     """Picks each colour by its palette disc and places it in the line's next hole."""
     for column, index in enumerate(indices):
-        click(x, window, (PALETTE_X0 + PALETTE_STEP * index, PALETTE_Y))
-        click(x, window, hole(line, column))
+        disc = dump["palette_discs"][index]
+        click(x, window, (disc["x"], disc["y"]))
+        click(x, window, hole(dump, line, column))
 
 
-def expect_rating(capture, line, colour, what):
-    pegs = [screen_pixel(capture, RATING_X0 + RATING_STEP * s, hole(line, 0)[1]) for s in range(5)]
-    check(pegs == [colour] * 5, f"line {line} is not rated {what}: {pegs}")
+def expect_rating(capture, dump, line, colour, what):
+    y = dump["line_y"][line - 1]
+    pegs = [screen_pixel(capture, slot_x, y) for slot_x in dump["rating_slot_x"]]
+    check(pegs == [colour] * len(pegs), f"line {line} is not rated {what}: {pegs}")
 
 
 def region(image, left, top, right, bottom, step=1):
@@ -165,45 +186,51 @@ def region(image, left, top, right, bottom, step=1):
 def case_game(args):
     require("Xvfb", "xdotool", "import", "convert")
     with XServer() as x:
-        program, window, options_phase = start(args, x, [], "game-options-phase")
+        program, window, options_phase, dump = start(args, x, [], "game-options-phase")
+        cheat = rig_dialog(args, [], "game-cheat-dialog", dump, "cheat_button")
+        i_cheat = next(b for b in cheat["buttons"] if b["label"] == "I cheat!")
+        message_area = (dump["message_left"], dump["message_top"], dump["message_right"],
+                        dump["message_bottom"])
         with program:
-            palette = [screen_pixel(options_phase, PALETTE_X0 + PALETTE_STEP * i, PALETTE_Y)
-                       for i in range(COLOURS)]
-            check(len(set(palette)) == COLOURS, f"the palette discs are not 8 colours: {palette}")
+            discs = dump["palette_discs"]
+            palette = [screen_pixel(options_phase, disc["x"], disc["y"]) for disc in discs]
+            check(len(set(palette)) == len(discs),
+                  f"the palette discs are not {len(discs)} colours: {palette}")
 
-            click(x, window, START_GAME)
-            enter(x, window, 1, [0, 1])  # two pegs before the secret is known
-            click(x, window, CHEAT)
-            click(x, window, I_CHEAT)
+            click(x, window, button(dump, "start_game_button"))
+            enter(x, window, dump, 1, [0, 1])  # two pegs before the secret is known
+            click(x, window, button(dump, "cheat_button"))
+            click(x, window, middle(i_cheat["outline"]))
             shown_at = time.monotonic()
-            secret = read_secret(args, x, window, palette)
+            secret = read_secret(args, x, window, dump, palette)
             # The program takes its second out before the next click counts alone.
             time.sleep(max(0.0, shown_at + 1.2 - time.monotonic()))
 
             # The secret turned by one place: every colour in it, none in its place.
-            enter(x, window, 1, secret[1:] + secret[:1])
-            click(x, window, LINE_COMPLETE)
-            enter(x, window, 2, secret)
-            click(x, window, LINE_COMPLETE)
+            enter(x, window, dump, 1, secret[1:] + secret[:1])
+            click(x, window, button(dump, "line_complete_button"))
+            enter(x, window, dump, 2, secret)
+            click(x, window, button(dump, "line_complete_button"))
             time.sleep(2.0)  # the win tune lasts 1.8 s and clicks meanwhile are not taken
 
             x.park_pointer()
             time.sleep(0.2)
             won = x.capture(window)
-            expect_rating(won, 1, WHITE, "five white")
-            expect_rating(won, 2, BLACK, "five black")
+            expect_rating(won, dump, 1, WHITE, "five white")
+            expect_rating(won, dump, 2, BLACK, "five black")
             # The message area holds "...that's it!" and the two end choices, whatever the
             # line or the secret: the rig's picture of a won game shows the same area.
             golden = read_png(GOLDEN_WON)
-            shown, expected = region(won, *MESSAGE_AREA, step=2), region(golden, *MESSAGE_AREA)
+            shown = region(won, *message_area, step=2)
+            expected = region(golden, *message_area)
             if shown != expected:
                 won.write_ppm(os.path.join(args.work, "won-capture.ppm"))
                 raise AssertionError("the message area is not the won display's; "
                                      "capture kept as won-capture.ppm")
-            check(shown != region(options_phase, *MESSAGE_AREA, step=2),
+            check(shown != region(options_phase, *message_area, step=2),
                   "the message area still shows the options phase")
 
-            click(x, window, EXIT)
+            click(x, window, button(dump, "exit_button"))
             status, errors = program.finish()
             check(status == 4, f"\"exit\" after a won game ended with status {status}: {errors}")
 

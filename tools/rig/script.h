@@ -7,7 +7,7 @@
 //   move X Y                                                                (20 ms)
 //   wait MS                                                                 (MS)
 //   shot FILE                 the screen as a PNG                           (0 ms)
-//   dump FILE                 the game state and layout as JSON             (0 ms)
+//   dump FILE                 the game state, layout and places as JSON     (0 ms)
 //
 // BUTTONS is a mask: 1 left, 2 right, 4 middle; press defaults to 1. `#` starts a comment.
 #pragma once
