@@ -52,7 +52,7 @@ for (const mode of MODES) {
       const screen = new Screen(opened.page, rig.layout, { touch: mode.touch });
       const shown = await waitForShot(opened.page, rig.shot, screen.height);
       assert.equal(shown.count, 0, `the start screen differs from the rig's at ${shown.first}`);
-      return { ...opened, screen, player: new Player(screen) };
+      return { ...opened, screen, player: new Player(screen, rig.dialogs) };
     }
 
     test('the introduction shows exactly as printed, blanks included', async () => {
@@ -90,18 +90,17 @@ for (const mode of MODES) {
 
     test('a game given up ends with the farewell and status 0, and plays again', async () => {
       const { page, context, screen, player } = await started();
-      const l = rig.layout;
       await player.startGame();
       // "end game" puts our cursor on "cancel". A mouse press with no motion counts there; a
       // tap is a new contact and counts where it lands.
-      let dialog = await player.openDialog(l.end_game_button, 50, 50);
+      let dialog = await player.openDialog('end_game_button');
       assert.deepEqual(await screen.cursorAt(), dialog.pointerStart);
       if (mode.touch) await screen.click(dialog.second);
       else await screen.pressAgain();
       await player.waitUntilDialogCloses(dialog);
       // Asked again, and answered "yes" where the pointer really is.
       if (!mode.touch) await screen.move(dialog.second);
-      dialog = await player.openDialog(l.end_game_button, 50, 50);
+      dialog = await player.openDialog('end_game_button');
       await screen.click(dialog.first);
       await player.exit();
       assert.equal(await endStatus(page), '0');

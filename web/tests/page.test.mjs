@@ -69,13 +69,14 @@ describe('a button held down is let go when the pointer is lost', () => {
   for (const [name, lose] of Object.entries(ways)) {
     test(name, async () => {
       const { context, page } = await openPage(session);
-      const { layout } = rigStart([]);
+      const { layout, dialogs } = rigStart([]);
       await startProgram(page);
       const screen = new Screen(page, layout);
-      const player = new Player(screen);
+      const player = new Player(screen, dialogs);
       await player.startGame();
       // "cheat" waits for the button to come up before it asks.
-      const rim = [302, 150];
+      const { box, buttons } = dialogs.cheat_button;
+      const rim = [box.left, Math.floor((box.top + box.bottom) / 2)];
       const [x, y] = middleOf(layout.cheat_button);
       await screen.move([x, y]);
       await page.mouse.down();
@@ -84,7 +85,7 @@ describe('a button held down is let go when the pointer is lost', () => {
       assert.notEqual((await screen.colors([rim]))[0], 3, 'no dialog while the button is held');
       await page.evaluate(lose);
       // Onto the dialog's "ok..." with the button still down: that is no new press.
-      await screen.move([450, 172]);
+      await screen.move(middleOf(buttons[1].outline));
       await screen.waitForColor(rim, 3, 'the dialog once the button is let go');
       await page.mouse.up();
       await page.waitForTimeout(300);

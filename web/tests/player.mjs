@@ -1,45 +1,42 @@
 // A player on the screen canvas: the moves of a game, each made with a click (or a tap) where
-// the rig's layout puts it, and each waiting until the screen shows that the program took it.
-// Positions that no layout field names (dialog boxes, the revealed code, palette discs, line
-// markers) are the program's fixed ones.
+// the rig's dump puts it, and each waiting until the screen shows that the program took it.
 import { middleOf } from './support.mjs';
 
 const CYAN = 3;
 const PANEL = 8;
 const WHITE = 15;
 
-function lineY(l, line) {
-  return l.first_line_y + (line - 1) * l.line_spacing;
-}
-
-// A two-button dialog whose box has its top-left corner at x, y.
-function dialogAt(x, y) {
+// A dialog as the rig's dump shows it, with a point of its cyan outline to watch for.
+function dialogFrom(dump) {
+  const { box, buttons, pointer } = dump;
   return {
-    rim: [x + 2, y + 50], // on the inner rectangle, in cyan
-    first: [x + 50, y + 72],
-    second: [x + 150, y + 72],
-    pointerStart: [x + 165, y + 73], // where the program puts the pointer: the second button
+    rim: [box.left, Math.floor((box.top + box.bottom) / 2)],
+    first: middleOf(buttons[0].outline),
+    second: buttons[1] && middleOf(buttons[1].outline),
+    pointerStart: [pointer.x, pointer.y], // where the program puts the pointer
   };
 }
 
 export class Player {
-  constructor(screen) {
+  // `dialogs`: the rig's dumps of the dialogs, by the command button that opens each.
+  constructor(screen, dialogs) {
     this.screen = screen;
     this.layout = screen.layout;
+    this.dialogs = dialogs;
     this.selected = this.layout.palette[0]; // the colour marked when a game starts
   }
 
   async startGame() {
     const l = this.layout;
     await this.screen.click(middleOf(l.start_game_button));
-    const tip = [l.first_peg_x - 2 * l.peg_radius, lineY(l, 1)];
+    const tip = [l.guess_x[0] - 2 * l.peg_radius, l.line_y[0]]; // the left arrow's tip
     await this.screen.waitForColor(tip, WHITE, 'the marker of line 1');
   }
 
-  // Opens a dialog with a command button and waits until it shows.
-  async openDialog(button, x, y) {
-    const dialog = dialogAt(x, y);
-    await this.screen.click(middleOf(button));
+  // Opens a dialog with a command button, by its name in the dump, and waits until it shows.
+  async openDialog(command) {
+    const dialog = dialogFrom(this.dialogs[command]);
+    await this.screen.click(middleOf(this.layout[command]));
     await this.screen.waitForColor(dialog.rim, CYAN, 'the dialog box');
     return dialog;
   }
@@ -50,12 +47,9 @@ export class Player {
 
   // "cheat", "I cheat!", and the code as it shows for one second.
   async readSecret() {
-    const l = this.layout;
-    const dialog = await this.openDialog(l.cheat_button, 300, 100);
+    const dialog = await this.openDialog('cheat_button');
     await this.screen.click(dialog.first);
-    const y = Math.trunc(l.reveal_y);
-    const left = l.panel_center_x - Math.trunc(((l.column_count - 1) * 15) / 2);
-    const points = Array.from({ length: l.column_count }, (_, p) => [left + p * 15, y]);
+    const points = this.layout.reveal_pegs.map(({ x, y }) => [x, y]);
     await this.screen.waitFor(points[0], (c) => c !== PANEL, 'the code revealed');
     const secret = await this.screen.colors(points);
     await this.screen.waitForColor(points[0], PANEL, 'the code hidden again');
@@ -64,11 +58,9 @@ export class Player {
 
   async pick(color) {
     if (color === this.selected) return;
-    const l = this.layout;
-    const index = l.palette.indexOf(color);
-    const x = l.panel_center_x - (l.color_count - 1) * 14 + index * 28;
-    const y = Math.trunc(l.palette_y);
+    const { x, y } = this.layout.palette_discs.find((disc) => disc.color === color);
     await this.screen.click([x, y]);
+    // 11 above the centre lies inside the marked disc only (radius 13, else 9).
     await this.screen.waitForColor([x, y - 11], color, `the mark of colour ${color}`);
     this.selected = color;
   }
@@ -77,7 +69,7 @@ export class Player {
     const l = this.layout;
     for (const [column, color] of colors.entries()) {
       await this.pick(color);
-      const hole = [l.first_peg_x + column * l.peg_spacing, lineY(l, line)];
+      const hole = [l.guess_x[column], l.line_y[line - 1]];
       await this.screen.click(hole);
       await this.screen.waitForColor(hole, color, `the peg in column ${column}`);
     }

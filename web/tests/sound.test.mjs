@@ -154,7 +154,7 @@ before(async () => {
   ({ page } = await openPage(session, '', { init: findSpeakerOutput }));
   await startProgram(page);
   screen = new Screen(page, rig.layout);
-  player = new Player(screen);
+  player = new Player(screen, rig.dialogs);
   await player.startGame();
 });
 after(() => session.close());
@@ -166,7 +166,7 @@ test("the error beep's seven bursts start 6 ms apart and last 5 ms", async (t) =
   await startRecording(page);
   const l = screen.layout;
   // A hole of a line that is not the current one.
-  await screen.click([l.first_peg_x, l.first_line_y + 4 * l.line_spacing]);
+  await screen.click([l.guess_x[0], l.line_y[4]]);
   await page.waitForTimeout(500);
   const { rate, samples } = await stopRecording(page);
   const runs = soundingRuns(samples);

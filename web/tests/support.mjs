@@ -57,25 +57,40 @@ export async function startBrowser() {
   };
 }
 
-// The rig's run of the same start: its layout dump and its shot of the screen when the
-// program first waits for input.
-export function rigStart(args) {
+// Runs the rig with `args` on a script of `lines`, then a shot and a dump of the screen at the
+// program's next wait for input.
+function runRig(args, lines) {
   const folder = mkdtempSync(join(tmpdir(), 'kelvora-web-'));
   try {
-    const [script, shot, dump] = ['script', 'start.png', 'state.json'].map((f) => join(folder, f));
-    writeFileSync(script, `shot ${shot}\ndump ${dump}\n`);
+    const [script, shot, dump] = ['script', 'shot.png', 'state.json'].map((f) => join(folder, f));
+    writeFileSync(script, [...lines, `shot ${shot}`, `dump ${dump}`, ''].join('\n'));
     try {
       execFileSync(RIG, ['--script', script, '--', ...args], { input: '\n', stdio: 'pipe' });
     } catch (error) {
       if (error.status !== 100) throw error; // 100: the script is used up, as expected
     }
-    return {
-      layout: JSON.parse(readFileSync(dump, 'utf8')),
-      shot: readFileSync(shot),
-    };
+    return { layout: JSON.parse(readFileSync(dump, 'utf8')), shot: readFileSync(shot) };
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
+}
+
+// The commands whose dialogs the tests answer.
+const DIALOG_COMMANDS = ['cheat_button', 'end_game_button'];
+
+// The rig's run of the same start: its dump (the layout and the places to click) and its shot
+// of the screen when the program first waits for input; and, by command button, the dialog
+// that the button opens on the first line, as the rig's dump shows it.
+export function rigStart(args) {
+  const { layout, shot } = runRig(args, []);
+  const clickOn = (rect) => `click ${middleOf(rect).join(' ')}\nwait 100`;
+  const dialogs = {};
+  for (const command of DIALOG_COMMANDS) {
+    const opened = runRig(args, [clickOn(layout.start_game_button), clickOn(layout[command])]);
+    if (!opened.layout.dialog) throw new Error(`${command} opened no dialog on the rig`);
+    dialogs[command] = opened.layout.dialog;
+  }
+  return { layout, shot, dialogs };
 }
 
 // A page of the game; `query` is the address's query part, e.g. '?args=-e'. `init` runs in
