@@ -55,7 +55,7 @@ int show_dialog(Pc& pc, std::optional<OpenDialog>& open, int x, int y, int butto
 
   mouse_hide(pc);
   SavedArea saved(gr, x, y, x + 200, y + 100);
-  gr.setcolor(3);
+  gr.setcolor(CYAN);
   gr.setfillstyle(SOLID_FILL, box_color);
   gr.settextjustify(CENTER_TEXT, BOTTOM_TEXT);
   gr.settextstyle(SMALL_FONT, HORIZ_DIR, 4);
@@ -88,7 +88,7 @@ int show_dialog(Pc& pc, std::optional<OpenDialog>& open, int x, int y, int butto
   mouse_hide(pc);
   saved.restore();
   mouse_show(pc);
-  gr.setcolor(0);
+  gr.setcolor(BLACK);
   return chosen;
 }
 

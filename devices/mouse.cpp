@@ -1,28 +1,28 @@
-// The program's mouse routines over the driver's functions 0, 1, 2, 4 and 5.
+// The program's mouse routines, each over one of the driver's functions.
 #include "devices/mouse.h"
 
 namespace kelvora {
 
-using platform::MouseRegs;
+using namespace platform;
 
 int mouse_reset(platform::Pc& pc) {
-  return static_cast<std::int16_t>(pc.mouse(MouseRegs{0, 0, 0, 0}).ax);
+  return static_cast<std::int16_t>(pc.mouse(MouseRegs{kMouseReset, 0, 0, 0}).ax);
 }
 
 void mouse_show(platform::Pc& pc) {
-  pc.mouse(MouseRegs{1, 0, 0, 0});
+  pc.mouse(MouseRegs{kMouseShowCursor, 0, 0, 0});
 }
 
 void mouse_hide(platform::Pc& pc) {
-  pc.mouse(MouseRegs{2, 0, 0, 0});
+  pc.mouse(MouseRegs{kMouseHideCursor, 0, 0, 0});
 }
 
 void mouse_set_position(platform::Pc& pc, int x, int y) {
-  pc.mouse(MouseRegs{4, 0, x, y});
+  pc.mouse(MouseRegs{kMouseSetPosition, 0, x, y});
 }
 
 MouseClick mouse_read_press(platform::Pc& pc) {
-  MouseRegs out = pc.mouse(MouseRegs{5, 0, 0, 0});
+  MouseRegs out = pc.mouse(MouseRegs{kMouseReadPress, 0, 0, 0});
   return MouseClick{static_cast<std::uint16_t>(out.ax), static_cast<std::uint16_t>(out.bx),
                     static_cast<std::uint16_t>(out.cx), static_cast<std::uint16_t>(out.dx)};
 }

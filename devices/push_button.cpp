@@ -27,7 +27,7 @@ void draw_button(Pc& pc, const ButtonRect& rect, std::string_view label, int fac
   Graphics& gr = pc.graphics();
   int saved = gr.getcolor();
   gr.settextjustify(CENTER_TEXT, CENTER_TEXT);
-  gr.setcolor(3);
+  gr.setcolor(CYAN);
   gr.settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   for (int d = 3; d >= 1; --d)
     gr.rectangle(rect.left() + d, rect.top() + d, rect.right() + d, rect.bottom() + d);
@@ -39,7 +39,7 @@ void draw_button(Pc& pc, const ButtonRect& rect, std::string_view label, int fac
 void press_button(Pc& pc, const ButtonRect& rect, std::string_view label, int pressed_color) {
   Graphics& gr = pc.graphics();
   int saved = gr.getcolor();
-  gr.setcolor(3);
+  gr.setcolor(CYAN);
   gr.setfillstyle(SOLID_FILL, pressed_color);
   use_label_style(gr);
   mouse_hide(pc);

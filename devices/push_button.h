@@ -9,8 +9,10 @@
 
 namespace kelvora {
 
-inline constexpr int kButtonFace = 56;     // shows as dark grey
-inline constexpr int kButtonPressed = 59;  // shows as light cyan
+// The faces as the program passes them; through their low four bits they show as DARKGRAY
+// and LIGHTCYAN.
+inline constexpr int kButtonFace = 56;
+inline constexpr int kButtonPressed = 59;
 
 // Draws the button; the caller holds the cursor hidden or has not shown it yet.
 void draw_button(platform::Pc& pc, const ButtonRect& rect, std::string_view label, int face_color);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/colors.h"
 #include "platform/frame.h"
 
 namespace kelvora::platform {

@@ -58,9 +58,14 @@ class Host {
   virtual int read_char() = 0;
 };
 
-// Thrown by a host to end the run (window closed, interrupt, script used up).
+// Thrown by a host to end the run, with one of the statuses below.
 struct RunEnded {
   int status;
 };
+
+inline constexpr int kStatusClosed = 0;          // the window was closed
+inline constexpr int kStatusScriptUsedUp = 100;  // the script ran out while the program waits
+// Ended by a signal: as a shell reports it, this plus the signal's number (130 for SIGINT).
+inline constexpr int kStatusSignalBase = 128;
 
 }  // namespace kelvora::platform

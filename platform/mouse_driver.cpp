@@ -31,18 +31,18 @@ MouseRegs MouseDriver::call(const MouseRegs& in) {
     return out;
   }
   switch (in.ax) {
-    case 0:
+    case kMouseReset:
       return reset();
-    case 1:
+    case kMouseShowCursor:
       if (visibility_ < 0 && ++visibility_ == 0) ++cursor_version_;
       break;
-    case 2:
+    case kMouseHideCursor:
       if (visibility_-- == 0) ++cursor_version_;
       break;
-    case 4:
+    case kMouseSetPosition:
       move_to(as16(in.cx), as16(in.dx));
       break;
-    case 5: {
+    case kMouseReadPress: {
       int index = std::clamp(in.bx, 0, 2);
       PressRecord& record = presses_[static_cast<std::size_t>(index)];
       out.ax = held_;

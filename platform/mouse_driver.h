@@ -1,13 +1,19 @@
 // The mouse-driver model. The program reaches it the way it reached the interrupt: a function
 // number and up to three values in, up to four values out. Hosts feed it real pointer motion
-// and button changes. Functions: 0 reset, 1 show cursor, 2 hide cursor, 4 set position,
-// 5 button press query.
+// and button changes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 namespace kelvora::platform {
+
+// The driver's functions, by the number passed in ax.
+inline constexpr int kMouseReset = 0;
+inline constexpr int kMouseShowCursor = 1;
+inline constexpr int kMouseHideCursor = 2;
+inline constexpr int kMouseSetPosition = 4;
+inline constexpr int kMouseReadPress = 5;  // bx: the button, 0 left, 1 right, 2 middle
 
 struct MouseRegs {
   int ax = 0;  // function number in; first result out

@@ -23,17 +23,17 @@ void Pc::present() {
 
 MouseRegs Pc::mouse(const MouseRegs& in) {
   switch (in.ax) {
-    case 0:
+    case kMouseReset:
       // The reset fits the pointer's range to the current screen mode.
       mouse_.set_present(host_.has_pointing_device());
       mouse_.set_screen(kScreenWidth, graphics_.height());
       return mouse_.call(in);
-    case 4: {
+    case kMouseSetPosition: {
       MouseRegs out = mouse_.call(in);
       host_.move_pointer(mouse_.x(), mouse_.y());
       return out;
     }
-    case 5: {
+    case kMouseReadPress: {
       // A query that follows an empty one means the program is polling for input: let the
       // host wait for it instead of spinning.
       present();

@@ -17,13 +17,10 @@ using namespace platform;
 
 namespace {
 
-constexpr int kMarkerShown = 63;
-constexpr int kBoardColor = 6;
-
 // Two-button confirmation in a dark grey box; 1 for the first button.
 int confirm(Context& c, int x, int y, std::string_view line1, std::string_view line2,
             std::string_view yes, std::string_view no, int yes_color = kButtonFace) {
-  return show_dialog(c.pc, c.open_dialog, x, y, 2, line1, line2, yes, no, 8, yes_color,
+  return show_dialog(c.pc, c.open_dialog, x, y, 2, line1, line2, yes, no, DARKGRAY, yes_color,
                      kButtonFace);
 }
 
@@ -91,7 +88,7 @@ int command_new_game(Context& c) {
 void command_cheat(Context& c) {
   press_button(c.pc, c.layout.cheat_button, "cheat", kButtonPressed);
   if (confirm(c, 300, 100, "come on, don't cheat...", "you're gonna find it!", "I cheat!", "ok...",
-              4) == 1)
+              RED) == 1)
     reveal_secret(c);
 }
 
@@ -114,7 +111,7 @@ void reveal_secret(Context& c) {
   SavedArea under(gr, reveal_peg_x(c, 0) - 5, y - 5, reveal_peg_x(c, s.column_count - 1) + 5,
                   y + 5);
   for (int p = 0; p < s.column_count; ++p) {
-    gr.setcolor(0);
+    gr.setcolor(BLACK);
     gr.setfillstyle(SOLID_FILL, s.secret[static_cast<std::size_t>(p)]);
     gr.fillellipse(reveal_peg_x(c, p), y, 5, 5);
   }

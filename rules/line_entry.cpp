@@ -45,7 +45,7 @@ void pick_color(Context& c, int x, int y) {
 
 void enter_line(Context& c) {
   const Layout& l = c.layout;
-  draw_line_marker(c, 63);
+  draw_line_marker(c, kMarkerShown);
   mark_palette_entry(c, c.state.selected_color);
   for (;;) {
     MouseClick click = wait_click(c.pc);

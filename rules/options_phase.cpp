@@ -15,8 +15,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kSelected = 63;
-constexpr int kUnselected = 8;
+constexpr int kSelected = 63;  // as the program passes it; shows as WHITE
+constexpr int kUnselected = DARKGRAY;
 constexpr std::string_view kHint1 = "choose options and start";
 constexpr std::string_view kHint2 = "game with \"start game\" button";
 
@@ -57,14 +57,14 @@ void draw_options_panel(Context& c) {
   int saved = gr.getcolor();
   gr.settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   gr.settextjustify(LEFT_TEXT, CENTER_TEXT);
-  gr.setcolor(0);
+  gr.setcolor(BLACK);
   mouse_hide(c.pc);
   const int x = radio_x(c);
   const int ys[] = {repeat_y(c), unique_y(c), talvorn_y(c), standard_y(c)};
   const std::string_view captions[] = {"colors may occure more than once", "colors are unique",
                                        "talvorn's rating algorithm", "standard rating algorithm"};
   for (int y : ys) gr.circle(x, y, 7);
-  gr.setcolor(3);
+  gr.setcolor(CYAN);
   for (int i = 0; i < 4; ++i) gr.outtextxy(gr.getmaxx() / 2 + 60, ys[i], captions[i]);
   gr.settextstyle(SMALL_FONT, HORIZ_DIR, 5);
   gr.settextjustify(CENTER_TEXT, CENTER_TEXT);
@@ -77,14 +77,14 @@ void draw_options_panel(Context& c) {
 void toggle_rating_algorithm(Context& c) {
   GameState& s = c.state;
   int saved = c.gr.getcolor();
-  c.gr.setcolor(8);
+  c.gr.setcolor(DARKGRAY);
   if (s.talvorn_rating != 0) {
     fill_marks(c, standard_y(c), kSelected, talvorn_y(c), kUnselected);
     s.talvorn_rating = 0;
   } else if (s.multiple_colors != 0) {
     error_beep(c.pc);
     show_dialog(c.pc, c.open_dialog, 50, 50, 1, "talvorn's algorithm is not",
-                "suitable for multilple colors", "ok", "", 8, kButtonFace, 0);
+                "suitable for multilple colors", "ok", "", DARKGRAY, kButtonFace, 0);
     // The dialog leaves colour 0, so this mark gets a black rim, and 0 stays current.
     mouse_hide(c.pc);
     fill_mark(c, standard_y(c), kSelected);
@@ -100,7 +100,7 @@ void toggle_rating_algorithm(Context& c) {
 void toggle_multiple_colors(Context& c) {
   GameState& s = c.state;
   int saved = c.gr.getcolor();
-  c.gr.setcolor(8);
+  c.gr.setcolor(DARKGRAY);
   if (s.multiple_colors == 0) {
     fill_marks(c, unique_y(c), kUnselected, repeat_y(c), kSelected);
     s.multiple_colors = 1;
@@ -108,7 +108,7 @@ void toggle_multiple_colors(Context& c) {
   } else if (s.unique_impossible != 0) {
     error_beep(c.pc);
     show_dialog(c.pc, c.open_dialog, 200, 200, 1, "impossible to have unique colors",
-                "when more rows than colors", "ok", "", 8, kButtonFace, 0);
+                "when more rows than colors", "ok", "", DARKGRAY, kButtonFace, 0);
   } else {
     fill_marks(c, unique_y(c), kSelected, repeat_y(c), kUnselected);
     s.multiple_colors = 0;
@@ -117,7 +117,8 @@ void toggle_multiple_colors(Context& c) {
 }
 
 void show_start_hint(Context& c) {
-  show_dialog(c.pc, c.open_dialog, 100, 100, 1, kHint1, kHint2, "yes", "", 8, kButtonFace, 0);
+  show_dialog(c.pc, c.open_dialog, 100, 100, 1, kHint1, kHint2, "yes", "", DARKGRAY, kButtonFace,
+              0);
 }
 
 void run_options_phase(Context& c) {

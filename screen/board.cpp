@@ -12,14 +12,13 @@ using namespace platform;
 
 namespace {
 
-constexpr int kBoardColor = 6;
 
 }  // namespace
 
 void draw_screen_border(Context& c) {
   Graphics& gr = c.gr;
   int saved = gr.getcolor();
-  gr.setcolor(7);
+  gr.setcolor(LIGHTGRAY);
   const int maxx = gr.getmaxx(), maxy = gr.getmaxy();
   const ButtonRect border = ButtonRect::from_bounds(1, 1, maxx - 1, maxy - 1);
   gr.drawpoly(5, border.points.data());
@@ -86,7 +85,7 @@ void draw_rating_peg(Context& c, int color) {
 void clear_all_pegs(Context& c) {
   GameState& s = c.state;
   int saved = c.gr.getcolor();
-  c.gr.setcolor(0);
+  c.gr.setcolor(BLACK);
   mouse_hide(c.pc);
   for (s.column_index = 0; s.column_index < s.column_count; ++s.column_index)
     for (s.current_line = 1; s.current_line <= s.line_count; ++s.current_line)

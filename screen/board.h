@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/colors.h"
+
 namespace kelvora {
 
 struct Context;
@@ -12,7 +14,12 @@ inline constexpr std::string_view kCreditCaption = "Kelvora V1.1  -  may 1991";
 
 void draw_screen_border(Context& c);
 void draw_board(Context& c);
-// Both arrows beside current_line: 63 shows the marker, 6 erases it.
+// The board's field, and so the colour of an empty hole.
+inline constexpr int kBoardColor = platform::BROWN;
+// The line marker's colour as the program passes it; it shows as WHITE.
+inline constexpr int kMarkerShown = 63;
+
+// Both arrows beside current_line: kMarkerShown shows the marker, kBoardColor erases it.
 void draw_line_marker(Context& c, int color);
 // The guess peg of column column_index on current_line; the rim takes the drawing colour.
 void draw_guess_peg(Context& c, int color);

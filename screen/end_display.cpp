@@ -15,8 +15,8 @@ void clear_message_area(Context& c) {
   const ButtonRect area =
       ButtonRect::from_bounds(l.message_left, l.message_top, l.message_right, l.message_bottom);
   int saved = c.gr.getcolor();
-  c.gr.setcolor(0);
-  c.gr.setfillstyle(SOLID_FILL, 8);
+  c.gr.setcolor(BLACK);
+  c.gr.setfillstyle(SOLID_FILL, DARKGRAY);
   mouse_hide(c.pc);
   c.gr.fillpoly(5, area.points.data());
   mouse_show(c.pc);
@@ -34,7 +34,7 @@ void show_solved(Context& c) {
   int saved = gr.getcolor();
   gr.settextjustify(CENTER_TEXT, CENTER_TEXT);
   gr.moveto(c.layout.panel_center_x, static_cast<int>(c.layout.solved_text_y));
-  gr.setcolor(3);
+  gr.setcolor(CYAN);
   gr.settextstyle(TRIPLEX_FONT, HORIZ_DIR, 6);
   mouse_hide(c.pc);
   gr.outtext("...that's it!");
@@ -51,7 +51,7 @@ void show_failed(Context& c) {
   clear_message_area(c);
   gr.settextjustify(CENTER_TEXT, BOTTOM_TEXT);
   gr.moveto(l.panel_center_x, static_cast<int>(l.failed_text_y));
-  gr.setcolor(3);
+  gr.setcolor(CYAN);
   gr.settextstyle(TRIPLEX_FONT, HORIZ_DIR, 5);
   mouse_hide(c.pc);
   gr.outtext("bad luck...");
@@ -59,11 +59,11 @@ void show_failed(Context& c) {
   gr.moveto(l.panel_center_x, static_cast<int>(l.secret_row_y - 25.0f));
   gr.outtext("this is what you should have guess:");
   for (s.column_index = 0; s.column_index < s.column_count; ++s.column_index) {
-    gr.setcolor(0);
+    gr.setcolor(BLACK);
     gr.setfillstyle(SOLID_FILL, s.secret[static_cast<std::size_t>(s.column_index)]);
     gr.fillellipse(secret_peg_x(l, s.column_index), static_cast<int>(l.secret_row_y), 10, 10);
   }
-  gr.setcolor(3);
+  gr.setcolor(CYAN);
   draw_end_buttons(c);
   mouse_show(c.pc);
   gr.setcolor(saved);

@@ -12,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-constexpr int kPanelColor = 8;
+constexpr int kPanelColor = DARKGRAY;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void draw_control_panel(Context& c) {
   const Layout& l = c.layout;
   GameState& s = c.state;
   int saved = gr.getcolor();
-  gr.setcolor(3);
+  gr.setcolor(CYAN);
   gr.setfillstyle(SOLID_FILL, kPanelColor);
   const ButtonRect field =
       ButtonRect::from_bounds(l.panel_left, l.panel_top, l.panel_right, l.panel_bottom);
@@ -38,7 +38,7 @@ void draw_control_panel(Context& c) {
 
   gr.settextstyle(TRIPLEX_FONT, HORIZ_DIR, 5);
   gr.settextjustify(CENTER_TEXT, BOTTOM_TEXT);
-  gr.setcolor(3);
+  gr.setcolor(CYAN);
   gr.moveto(l.panel_center_x, static_cast<int>(l.title_y));
   gr.outtext(kTitle);
   gr.settextstyle(SMALL_FONT, HORIZ_DIR, 4);
@@ -46,7 +46,7 @@ void draw_control_panel(Context& c) {
   gr.outtext(kPaletteHint);
 
   for (s.selected_index = 0; s.selected_index < s.color_count; ++s.selected_index) {
-    gr.setcolor(0);
+    gr.setcolor(BLACK);
     gr.setfillstyle(SOLID_FILL, s.palette[static_cast<std::size_t>(s.selected_index)]);
     gr.fillellipse(palette_disc_x(c, s.selected_index), palette_disc_y(c), 9, 9);
   }
@@ -72,7 +72,7 @@ void mark_palette_entry(Context& c, int color) {
   s.selected_index = static_cast<std::int16_t>(entry);
   int saved = c.gr.getcolor();
   c.gr.setfillstyle(SOLID_FILL, color);
-  c.gr.setcolor(0);
+  c.gr.setcolor(BLACK);
   mouse_hide(c.pc);
   c.gr.fillellipse(palette_disc_x(c, entry), palette_disc_y(c), 13, 13);
   mouse_show(c.pc);
@@ -87,7 +87,7 @@ void unmark_palette_entry(Context& c) {
   mouse_hide(c.pc);
   c.gr.setfillstyle(SOLID_FILL, kPanelColor);
   c.gr.fillellipse(x, palette_disc_y(c), 13, 13);
-  c.gr.setcolor(0);
+  c.gr.setcolor(BLACK);
   c.gr.setfillstyle(SOLID_FILL, s.palette[static_cast<std::size_t>(s.selected_index)]);
   c.gr.fillellipse(x, palette_disc_y(c), 9, 9);
   mouse_show(c.pc);

@@ -20,7 +20,7 @@ namespace {
 void start_game(Context& c) {
   GameState& s = c.state;
   clear_all_pegs(c);
-  c.gr.setcolor(0);
+  c.gr.setcolor(platform::BLACK);
   clear_message_area(c);
   s.talvorn_rating = s.talvorn_rating == REQUESTED ? 0 : 1;
   toggle_rating_algorithm(c);

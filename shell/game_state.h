@@ -5,12 +5,18 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/colors.h"
+
 namespace kelvora {
 
 inline constexpr std::int16_t NO_COLOR = -1;   // a guess position not yet set
 inline constexpr std::int16_t REQUESTED = -1;  // an option flag set on the command line
 
-inline constexpr std::array<std::int16_t, 10> kPalette = {14, 1, 4, 0, 5, 15, 3, 2, 13, 10};
+// The colours offered, left to right; the first color_count of them are in play.
+inline constexpr std::array<std::int16_t, 10> kPalette = {
+    platform::YELLOW,       platform::BLUE,      platform::RED,  platform::BLACK,
+    platform::MAGENTA,      platform::WHITE,     platform::CYAN, platform::GREEN,
+    platform::LIGHTMAGENTA, platform::LIGHTGREEN};
 
 struct GameState {
   // Settings, fixed at start-up.

@@ -39,8 +39,8 @@ void parse_options(GameState& s, GraphicsRequest& request, int argc, const char*
         s.multiple_colors = REQUESTED;
         break;
       case 'e':
-        request.graphics_driver = 3;  // EGA
-        request.graphics_mode = 1;    // EGAHI
+        request.graphics_driver = platform::EGA;
+        request.graphics_mode = platform::EGAHI;
         break;
       default:
         break;

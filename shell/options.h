@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
+#include "platform/graphics.h"
 #include "shell/game_state.h"
 
 namespace kelvora {
 
 // The pair handed to the start of graphics.
 struct GraphicsRequest {
-  std::int16_t graphics_driver = 0;  // DETECT
-  std::int16_t graphics_mode = 0;    // ignored with DETECT
+  std::int16_t graphics_driver = platform::DETECT;
+  std::int16_t graphics_mode = 0;  // ignored with DETECT
 };
 
 void parse_options(GameState& s, GraphicsRequest& request, int argc, const char* const* argv);

@@ -19,9 +19,6 @@ namespace {
 
 constexpr int kButtons[] = {MouseDriver::kLeft, MouseDriver::kRight, MouseDriver::kMiddle};
 
-// The status of a run whose script is used up while the program waits for input.
-constexpr int kScriptUsedUp = 100;
-
 }  // namespace
 
 HeadlessHost::HeadlessHost(Settings settings, std::istream& in, std::ostream& out,
@@ -114,7 +111,7 @@ void HeadlessHost::poll_input(MouseDriver& mouse, bool idle) {
     return;
   }
   if (apply_due(mouse, true)) return;
-  if (!next_) throw RunEnded{kScriptUsedUp};
+  if (!next_) throw RunEnded{kStatusScriptUsedUp};
   now_ = next_due_;
   apply_due(mouse, true);
 }

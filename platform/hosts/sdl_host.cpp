@@ -117,7 +117,7 @@ struct SdlHost::Impl {
     speaker.stop();
     if (!console_at_line_start && isatty(STDOUT_FILENO) == 1) std::fputc('\n', stdout);
     std::fflush(stdout);
-    throw RunEnded{128 + signal};
+    throw RunEnded{kStatusSignalBase + signal};
   }
 
   // Delivers what came; with no window nothing can come.

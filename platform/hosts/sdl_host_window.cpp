@@ -280,7 +280,7 @@ void SdlWindow::block(int milliseconds, MouseDriver* mouse, bool follow_cursor) 
 void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
   switch (event.type) {
     case SDL_QUIT:
-      throw RunEnded{0};
+      throw RunEnded{kStatusClosed};
     case SDL_WINDOWEVENT:
       handle_window_event(event.window, mouse);
       break;
@@ -328,7 +328,7 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
 void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* mouse) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      throw RunEnded{0};
+      throw RunEnded{kStatusClosed};
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (mouse != nullptr) mouse->release_all();
       break;

@@ -55,7 +55,7 @@ class SdlWindow {
   // Delivers every pending event; true when there was one. Whatever is drawn shows the cursor
   // where the driver has it now. With `follow_cursor` (during a wait, when no frame comes to
   // show it) a moved cursor is drawn at once; otherwise the next frame shows it. The window's
-  // close ends the run (RunEnded{0}).
+  // close ends the run (RunEnded{kStatusClosed}).
   bool pump(MouseDriver* mouse, bool follow_cursor);
   // Waits up to `milliseconds` for an event and delivers what came.
   void block(int milliseconds, MouseDriver* mouse, bool follow_cursor);

@@ -20,7 +20,7 @@
 
 namespace kelvora::rig {
 
-inline constexpr int kScriptUsedUp = 100;
+inline constexpr int kScriptUsedUp = platform::kStatusScriptUsedUp;
 inline constexpr int kLinesLeft = 65;
 inline constexpr int kBadScript = 64;
 inline constexpr int kCannotWrite = 73;
