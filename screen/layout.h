@@ -61,11 +61,21 @@ inline int secret_peg_x(const Layout& l, int p) {
   return l.secret_x0 + p * l.secret_spacing;
 }
 
-// A panel button's hit zone: strictly inside its outline's columns, and strictly between its
-// real bottom field less the button height and the field itself.
+// A panel button's hit zone, all bounds exclusive: its outline's columns, and from its real
+// bottom field less the button height to the field itself.
+struct HitZone {
+  int left, right;
+  double top, bottom;
+  bool contains(int x, int y) const {
+    return left < x && x < right && strictly_between(top, y, bottom);
+  }
+};
+inline HitZone hit_zone(const ButtonRect& button, float bottom_field) {
+  return {button.left(), button.right(), bottom_field - static_cast<double>(kButtonHeight),
+          bottom_field};
+}
 inline bool hits_button(const ButtonRect& button, float bottom_field, int x, int y) {
-  return button.left() < x && x < button.right() &&
-         strictly_between(bottom_field - static_cast<double>(kButtonHeight), y, bottom_field);
+  return hit_zone(button, bottom_field).contains(x, y);
 }
 
 // The palette's click band, strictly around palette_y.

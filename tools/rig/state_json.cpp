@@ -55,13 +55,15 @@ std::string list_text(const std::vector<std::string>& items) {
   return out + ']';
 }
 
-// A panel button: its outline, and its hit zone, whose bounds are all exclusive.
+// A panel button: its outline, and its hit zone, whose bounds are all exclusive. The zone's
+// real bounds are a float less a whole number, which a float holds exactly.
 std::string panel_button_text(const char* name, const ButtonRect& b, float bottom_field) {
+  const HitZone zone = hit_zone(b, bottom_field);
   return "{\"name\":" + string_text(name) + ",\"outline\":" + bounds_text(b) +
-         ",\"hit\":{\"left\":" + std::to_string(b.left()) +
-         ",\"top\":" + real_text(bottom_field - static_cast<float>(kButtonHeight)) +
-         ",\"right\":" + std::to_string(b.right()) + ",\"bottom\":" + real_text(bottom_field) +
-         "}}";
+         ",\"hit\":{\"left\":" + std::to_string(zone.left) +
+         ",\"top\":" + real_text(static_cast<float>(zone.top)) +
+         ",\"right\":" + std::to_string(zone.right) +
+         ",\"bottom\":" + real_text(static_cast<float>(zone.bottom)) + "}}";
 }
 
 std::string dialog_text(const std::optional<OpenDialog>& open) {
