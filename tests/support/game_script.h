@@ -21,6 +21,8 @@ class GameScript {
 
   const Layout& layout() const { return geometry_.c.layout; }
   const GameState& settings() const { return geometry_.c.state; }
+  // For the program's routines that place things on the screen.
+  const Context& geometry() const { return geometry_.c; }
 
   GameScript& line(std::string_view text) {
     text_ += text;

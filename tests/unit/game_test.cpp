@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "rules/commands.h"
+#include "rules/options_phase.h"
 #include "tests/support/game_script.h"
 #include "tests/support/rig_harness.h"
 
@@ -183,9 +185,8 @@ TEST(Game, CheatShowsTheSecretForOneSecondThenLeavesNoTrace) {
     script.cheat().dialog_first(300, 100).wait(500).shot("shown").wait(1000).shot("gone");
     test::RigRun run = play(script, args);
     EXPECT_EQ(run.status, 100);
-    const int y = static_cast<int>(script.layout().reveal_y);
     for (int p = 0; p < 8; ++p) {
-      const int x = 481 - (7 * 15) / 2 + p * 15;
+      const int x = reveal_peg_x(script.geometry(), p), y = reveal_peg_y(script.geometry());
       EXPECT_EQ(pixel(run.shots.at("shown"), x, y), secret[static_cast<std::size_t>(p)] & 15);
     }
     // At 640 x 350 the row covers the message area's bottom outline; it must come back too.
@@ -296,12 +297,10 @@ TEST(Game, RadioCirclesStayClosedAroundTheirMarksAfterEveryToggle) {
     test::RigRun run = play(script, args);
     ASSERT_EQ(run.status, 100);
 
-    const Layout& l = script.layout();
-    const int x = 639 / 2 + 45;
-    const int unique = static_cast<int>(l.multiple_radio_y - 17.0);
-    const int repeat = static_cast<int>(l.multiple_radio_y);
-    const int standard = static_cast<int>(l.algorithm_radio_y - 17.0);
-    const int talvorn = static_cast<int>(l.algorithm_radio_y);
+    const Context& g = script.geometry();
+    const int x = radio_x(g);
+    const int unique = unique_y(g), repeat = repeat_y(g);
+    const int standard = standard_y(g), talvorn = talvorn_y(g);
     // The outline alone is closed: a walk from the centre that never crosses it stays inside.
     for (int y : {unique, repeat, standard, talvorn}) {
       const auto outline = circle_outline(height, x, y);
