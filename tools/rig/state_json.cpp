@@ -2,6 +2,7 @@
 // float (whole numbers without exponent), so a dump states the layout's positions exactly.
 #include "tools/rig/state_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,9 +142,11 @@ std::string current_holes(const Context& c) {
   });
 }
 
+// The offered discs; a dump of unclamped settings names no entry past the palette's end.
 std::string palette_discs(const Context& c) {
   const GameState& s = c.state;
-  return list_of(s.color_count, [&](int i) {
+  const int offered = std::min<int>(s.color_count, static_cast<int>(s.palette.size()));
+  return list_of(offered, [&](int i) {
     return "{\"color\":" + std::to_string(s.palette[static_cast<std::size_t>(i)]) +
            ",\"x\":" + std::to_string(palette_disc_x(c, i)) +
            ",\"y\":" + std::to_string(palette_disc_y(c)) + '}';
