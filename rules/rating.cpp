@@ -36,8 +36,9 @@ void rate_guess(Context& c) {
   GameState& s = c.state;
   Rating r = count_rating(s, s.talvorn_rating != 0);
   s.solved = r.black == s.column_count ? 1 : 0;
-  for (s.rating_slot = 0; r.black > 0; --r.black, ++s.rating_slot) draw_rating_peg(c, 0);
-  for (; r.white > 0; --r.white, ++s.rating_slot) draw_rating_peg(c, 15);
+  for (s.rating_slot = 0; r.black > 0; --r.black, ++s.rating_slot)
+    draw_rating_peg(c, platform::BLACK);
+  for (; r.white > 0; --r.white, ++s.rating_slot) draw_rating_peg(c, platform::WHITE);
 }
 
 }  // namespace kelvora
