@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Figures of the real kelvora program on the desktop host, in a private X server.
 
-    bench/desktop_figures.py --kelvora BUILD/kelvora
+    bench/desktop_figures.py --kelvora BUILD/kelvora --rig BUILD/kelvora-rig
         --close-request BUILD/tests/e2e/kelvora_close_request [--clicks 20] [--seconds 5]
 
 Starts a game and places pegs with the mouse, then prints:
@@ -11,7 +11,8 @@ Starts a game and places pegs with the mouse, then prints:
   - the CPU the program uses while the game waits for a click, with the pointer resting over
     the board, as a share of one core; the target is at most 1 %.
 Each peg differs in colour from the one it replaces, so every click changes the picture. The
-press stamps count whole milliseconds, so the times are good to about 1 ms.
+press stamps count whole milliseconds, so the times are good to about 1 ms. The places clicked
+come from the rig's dump of the same start.
 """
 
 import argparse
@@ -24,11 +25,9 @@ import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 from sdl_idle_cpu import IdleCpu  # noqa: E402  (puts tests/e2e on the path)
+from rig_places import button, hole, rig_start  # noqa: E402
 from x_session import Child, XServer, require  # noqa: E402
 
-START_GAME = (550, 267)
-PALETTE_Y, PALETTE_X0, PALETTE_STEP, COLOURS = 90, 383, 28, 8
-COLUMNS = 5
 BOARD_REST = (100, 300)  # on the board, away from the current line
 SETTLE = 0.15  # seconds between one step and the next: the picture is still again by then
 
@@ -36,10 +35,6 @@ SETTLE = 0.15  # seconds between one step and the next: the picture is still aga
 def window_point(at):
     """Screen pixel (x, y) at the 2x window on the 1280 x 1024 X screen."""
     return 2 * at[0] + 1, 2 * at[1] + 1
-
-
-def hole(column):
-    return 158 + 30 * column, 40
 
 
 def read_log(path):
@@ -62,17 +57,19 @@ def latencies(log, presses):
     return found
 
 
-def place_pegs(x, window, clicks):
+def place_pegs(x, window, dump, clicks):
     """Presses 0 (start game), then a palette pick and a hole click per peg; returns the
     numbers of the hole presses."""
-    x.click(window, *window_point(START_GAME))
+    x.click(window, *window_point(button(dump, "start_game_button")))
     time.sleep(0.5)
     holes = []
+    discs, columns = dump["palette_discs"], len(dump["guess_x"])
     for i in range(clicks):
-        x.click(window, *window_point((PALETTE_X0 + PALETTE_STEP * (i % COLOURS), PALETTE_Y)))
+        disc = discs[i % len(discs)]
+        x.click(window, *window_point((disc["x"], disc["y"])))
         time.sleep(SETTLE)
         # Moved first and let rest, so the press alone changes the picture.
-        x.move(window, *window_point(hole(i % COLUMNS)))
+        x.move(window, *window_point(hole(dump, 1, i % columns)))
         time.sleep(SETTLE)
         x.tool("xdotool", "click", "1")
         holes.append(2 + 2 * i)
@@ -83,12 +80,14 @@ def place_pegs(x, window, clicks):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kelvora", required=True)
+    parser.add_argument("--rig", required=True)
     parser.add_argument("--close-request", required=True)
     parser.add_argument("--clicks", type=int, default=20)
     parser.add_argument("--seconds", type=float, default=5.0)
     args = parser.parse_args()
     require("Xvfb", "xdotool")
     with tempfile.TemporaryDirectory() as work, XServer() as x:
+        _, dump = rig_start(args.rig, work, [], "start")
         log_path = os.path.join(work, "presents.log")
         env = dict(x.env, KELVORA_PRESENT_LOG=log_path)
         with Child([args.kelvora], env, stdin=subprocess.PIPE) as program:
@@ -96,7 +95,7 @@ def main():
             program.process.stdin.flush()
             window = x.find_window("Kelvora")
             time.sleep(1.0)
-            holes = place_pegs(x, window, args.clicks)
+            holes = place_pegs(x, window, dump, args.clicks)
 
             x.move(window, *window_point(BOARD_REST))
             time.sleep(1.0)

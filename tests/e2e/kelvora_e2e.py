@@ -17,7 +17,6 @@ at comes from the rig's dump of the same start, or of the same start with a dial
 """
 
 import argparse
-import json
 import math
 import os
 import subprocess
@@ -27,6 +26,7 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sdl_host_e2e import check, close_ends_with_zero  # noqa: E402
+from rig_places import button, hole, middle, rig_dialog, rig_start  # noqa: E402
 from x_session import Child, Image, XServer, require, run_case  # noqa: E402
 
 WINDOW_WIDTH, WINDOW_HEIGHT = 1280, 960
@@ -36,51 +36,10 @@ GOLDEN_WON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "gol
                           "won-display.png")
 
 
-def middle(rect):
-    return (rect["left"] + rect["right"]) // 2, (rect["top"] + rect["bottom"]) // 2
-
-
-def button(dump, name):
-    """The middle of a panel button, by its name in the dump."""
-    return middle(dump[name])
-
-
-def hole(dump, line, column):
-    """The centre of a hole: line from 1, column from 0."""
-    return dump["guess_x"][column], dump["line_y"][line - 1]
-
-
 def read_png(path):
     out = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
                          capture_output=True, timeout=20).stdout
     return Image.from_ppm(out)
-
-
-def run_rig(args, flags, name, lines):
-    """Runs the rig on a script of `lines` that ends in a shot and a dump; returns both."""
-    script = os.path.join(args.work, name + ".rig")
-    shot = os.path.join(args.work, name + ".png")
-    dump = os.path.join(args.work, name + ".json")
-    with open(script, "w") as file:
-        file.write("".join(line + "\n" for line in [*lines, f"shot {shot}", f"dump {dump}"]))
-    run = subprocess.run([args.rig, "--script", script, "--", *flags], stdin=subprocess.DEVNULL,
-                         capture_output=True, timeout=30)
-    check(run.returncode == 100, f"the rig ended with status {run.returncode}: {run.stderr}")
-    with open(dump) as file:
-        return read_png(shot), json.load(file)
-
-
-def rig_start(args, flags, name):
-    """The rig's picture and dump of the options phase: the first wait for input."""
-    return run_rig(args, flags, name, ["wait 10"])
-
-
-def rig_dialog(args, flags, name, dump, command):
-    """The rig's dump of the dialog that a command button opens during the first line."""
-    clicks = [button(dump, "start_game_button"), button(dump, command)]
-    _, opened = run_rig(args, flags, name, [f"click {x} {y}\nwait 100" for x, y in clicks])
-    check(opened["dialog"] is not None, f"{command} opened no dialog on the rig")
-    return opened["dialog"]
 
 
 def screen_rows(capture, height):
@@ -113,7 +72,8 @@ def click(x, window, at):
 def start(args, x, flags, name):
     """Starts kelvora, answers the introduction, and waits (up to 5 s) for the options phase,
     which must equal the rig's shot of it; returns the program, its window and the picture."""
-    expected, dump = rig_start(args, flags, name)
+    shot, dump = rig_start(args.rig, args.work, flags, name)
+    expected = read_png(shot)
     program = Child([args.kelvora, *flags], x.env, stdin=subprocess.PIPE)
     program.process.stdin.write("\n")
     program.process.stdin.flush()
@@ -187,7 +147,7 @@ def case_game(args):
     require("Xvfb", "xdotool", "import", "convert")
     with XServer() as x:
         program, window, options_phase, dump = start(args, x, [], "game-options-phase")
-        cheat = rig_dialog(args, [], "game-cheat-dialog", dump, "cheat_button")
+        cheat = rig_dialog(args.rig, args.work, [], "game-cheat-dialog", dump, "cheat_button")
         i_cheat = next(b for b in cheat["buttons"] if b["label"] == "I cheat!")
         message_area = (dump["message_left"], dump["message_top"], dump["message_right"],
                         dump["message_bottom"])

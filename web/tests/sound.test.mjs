@@ -208,7 +208,7 @@ test("the loss tune's crossings follow its fall to the end", async (t) => {
   const l = screen.layout;
   await screen.click(middleOf(l.play_again_button));
   await player.startGame();
-  const dialog = await player.openDialog(l.end_game_button, 50, 50);
+  const dialog = await player.openDialog('end_game_button');
   await startRecording(page);
   await screen.click(dialog.first);
   await player.waitForEndButtons();
