@@ -52,9 +52,9 @@ std::string why_graphics_failed(Pc& pc, int result) {
 std::optional<int> start_up(Context& c, int argc, const char* const* argv,
                             const LinkedData& linked) {
   Graphics& gr = c.gr;
-  if (gr.registerbgidriver(*linked.driver) < 0) return kExitNotRegistered;
-  if (gr.registerbgifont(*linked.triplex) < 0) return kExitNotRegistered;
-  if (gr.registerbgifont(*linked.small) < 0) return kExitNotRegistered;
+  if (gr.registerbgidriver(*linked.driver) < 0) return kStatusNotRegistered;
+  if (gr.registerbgifont(*linked.triplex) < 0) return kStatusNotRegistered;
+  if (gr.registerbgifont(*linked.small) < 0) return kStatusNotRegistered;
 
   print_intro(c.pc);
   error_beep(c.pc);
@@ -67,7 +67,7 @@ std::optional<int> start_up(Context& c, int argc, const char* const* argv,
   if (int result = gr.graphresult(); result < 0) {
     c.pc.write_error("Kelvora: the graphics screen could not be started: " +
                      why_graphics_failed(c.pc, result) + "\n");
-    return kExitNoGraphics;
+    return kStatusNoGraphics;
   }
 
   clamp_settings(c.state);
@@ -83,7 +83,7 @@ std::optional<int> start_up(Context& c, int argc, const char* const* argv,
     gr.closegraph();
     c.pc.write("Kelvora needs a mouse to be run, sorry...\n");
     c.pc.flush();
-    return kExitNoMouse;
+    return kStatusNoMouse;
   }
   mouse_show(c.pc);
   return std::nullopt;
@@ -94,10 +94,10 @@ int run_kelvora(Context& c, int argc, const char* const* argv, const LinkedData&
     if (std::optional<int> status = start_up(c, argc, argv, linked)) return *status;
     Outcome outcome = run_games(c);
     c.gr.closegraph();
-    if (outcome == Outcome::won) return kExitWon;
+    if (outcome == Outcome::won) return kStatusWon;
     c.pc.write("thank you for playing Kelvora, Jorvan\n");
     c.pc.flush();
-    return kExitLost;
+    return kStatusLost;
   } catch (const RunEnded& ended) {
     c.gr.closegraph();
     c.pc.flush();

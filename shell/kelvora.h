@@ -10,11 +10,11 @@
 namespace kelvora {
 
 // The program's exit statuses; a host that ends the run early gives its own (platform/host.h).
-inline constexpr int kExitLost = 0;           // "exit" after a lost game, after the farewell
-inline constexpr int kExitNotRegistered = 1;  // the linked driver or a font failed its check
-inline constexpr int kExitNoMouse = 2;
-inline constexpr int kExitNoGraphics = 3;  // the graphics screen could not be started
-inline constexpr int kExitWon = 4;         // "exit" after a won game
+inline constexpr int kStatusLost = 0;           // "exit" after a lost game, after the farewell
+inline constexpr int kStatusNotRegistered = 1;  // the linked driver or a font failed its check
+inline constexpr int kStatusNoMouse = 2;
+inline constexpr int kStatusNoGraphics = 3;  // the graphics screen could not be started
+inline constexpr int kStatusWon = 4;         // "exit" after a won game
 
 // The driver and fonts the start-up registers; tests pass damaged copies.
 struct LinkedData {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every way out of the real kelvora program, with its status and its text.
 
-    kelvora_exits_e2e.py CASE --kelvora PATH --close-request PATH --failing-new PATH --work DIR
+    kelvora_exits_e2e.py CASE --kelvora PATH --rig PATH --close-request PATH --failing-new PATH
+        --work DIR
 
 Cases:
   no-display     no display set, or one that cannot be reached: status 3 and one line saying
@@ -30,7 +31,8 @@ import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelvora_e2e import CHEAT, START_GAME, click  # noqa: E402
+from kelvora_e2e import click  # noqa: E402
+from rig_places import button, rig_start  # noqa: E402
 from sdl_host_e2e import check  # noqa: E402
 from x_session import XServer, environment_without_display, require, run_case  # noqa: E402
 
@@ -193,6 +195,7 @@ def case_signals(args):
 
 def case_closed_output(args):
     require("Xvfb", "xdotool")
+    _, places = rig_start(args.rig, args.work, [], "start")
     with XServer() as x:
         read_end, write_end = os.pipe()
         os.close(read_end)  # the introduction's write finds nobody reading
@@ -201,7 +204,7 @@ def case_closed_output(args):
         try:
             window = window_of(x, program)
             x.park_pointer()
-            click(x, window, START_GAME)
+            click(x, window, button(places, "start_game_button"))
             close_request(args, x, window)
             status = finish(program)
         finally:
@@ -233,6 +236,7 @@ def case_no_sound(args):
 
 def case_failures(args):
     require("Xvfb", "xdotool")
+    _, places = rig_start(args.rig, args.work, [], "start")
     with XServer() as x:
         # The toolkit's software renderer keeps the drawing library's own allocations out.
         env = dict(x.env, LD_PRELOAD=args.failing_new, SDL_RENDER_DRIVER="software")
@@ -243,9 +247,10 @@ def case_failures(args):
             try:
                 window = window_of(x, program)
                 x.park_pointer()
-                click(x, window, START_GAME)
+                click(x, window, button(places, "start_game_button"))
                 program.send_signal(signal_number)
-                click(x, window, CHEAT)  # its dialog saves the area it covers
+                # The dialog saves the area it covers.
+                click(x, window, button(places, "cheat_button"))
                 status = finish(program)
             finally:
                 if program.poll() is None:
@@ -263,6 +268,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=cases)
     parser.add_argument("--kelvora", required=True)
+    parser.add_argument("--rig", required=True)
     parser.add_argument("--close-request", required=True)
     parser.add_argument("--failing-new", required=True)
     parser.add_argument("--work", required=True)
