@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { ToneClock } from '../host.js';
+import { ToneClock } from '../speaker.js';
 
 const RATE = 48000;
 const frameOf = (change) => Math.ceil(change.time * RATE);
