@@ -5,9 +5,12 @@ const LEVEL = 0.25; // the square wave's amplitude: about -12 dBFS, as on the ot
 
 // Places the speaker's time-stamped changes on the audio clock, each on a whole sample frame.
 // An anchor maps a stamp (microseconds on the page's clock) to a frame, so the changes are
-// exactly as far apart as their stamps. It is set afresh, `lead` ahead of the audio, when a
-// change would land within `margin` of the audio being played or behind it, and after a
-// second of silence, so drift between the two clocks never builds up.
+// exactly as far apart as their stamps. While the speaker sounds the anchor only ever moves
+// later: a change that would land within `margin` of the audio being played, or behind it,
+// is played `margin` ahead of it, and the changes after it keep their spacing from there (a
+// fresh anchor would stretch the tone, or cut a gap into the sound). Only a tone after
+// silence that would land too close, or the first after a second of silence (so drift
+// between the two clocks never builds up), is anchored afresh, `lead` ahead of the audio.
 export class ToneClock {
   constructor(sampleRate, { lead = 0.04, margin = 0.01 } = {}) {
     this.rate = sampleRate;
@@ -24,10 +27,13 @@ export class ToneClock {
   place(at, hz, now, audioTime) {
     if (hz === this.lastHz) return null;
     const playing = Math.round(audioTime * this.rate);
-    const silentForASecond = this.lastHz === 0 && playing - this.lastFrame >= this.rate;
-    if (!this.anchor || silentForASecond || this.frameOf(at) < playing + this.marginFrames) {
+    const earliest = playing + this.marginFrames;
+    const silent = this.lastHz === 0;
+    const silentForASecond = silent && playing - this.lastFrame >= this.rate;
+    if (!this.anchor || silentForASecond || (silent && this.frameOf(at) < earliest)) {
       this.anchor = { at: now, frame: playing + this.leadFrames };
     }
+    if (this.frameOf(at) < earliest) this.anchor.frame += earliest - this.frameOf(at);
     const frame = Math.max(this.frameOf(at), this.lastFrame);
     const replaces = frame === this.lastFrame;
     this.lastFrame = frame;
@@ -47,17 +53,23 @@ export class ToneClock {
   }
 }
 
-// The PC speaker: a square wave through a gain that switches it on and off. After a second
-// of silence the audio context rests (a running one costs a few per cent of a core even when
-// silent); the next tone wakes it, and the tones keep their spacing from there.
+// The PC speaker. Each sound (from a tone after silence to the next silence) is a square
+// OscillatorNode of its own, started at the sound's stamp, so every sound begins a fresh wave
+// on its high level; within a sound a new frequency is set on the running oscillator, whose
+// phase carries on. A gate behind it silences it at the sound's end, where a change that
+// replaces the silence can still take the gate back; the oscillator is stopped once the
+// silence is certain. After a second of silence the audio context rests (a running one costs
+// a few per cent of a core even when silent); the next tone wakes it, and the tones keep
+// their spacing from there.
 export class Speaker {
   constructor(context) {
     this.context = context;
-    this.oscillator = new OscillatorNode(context, { type: 'square' });
-    this.gain = new GainNode(context, { gain: 0 });
-    this.oscillator.connect(this.gain).connect(context.destination);
-    this.oscillator.start();
+    this.output = new GainNode(context, { gain: LEVEL });
+    this.output.connect(context.destination);
     this.clock = new ToneClock(context.sampleRate);
+    this.sound = null; // { oscillator, gate, end }: the current or last sound
+    this.sounding = false;
+    this.last = null; // the last change made: { kind, time }, kind 'start', 'change' or 'end'
     this.rest = null; // the timer that lets the context rest
     this.resting = false;
   }
@@ -65,8 +77,9 @@ export class Speaker {
   // Silence, and a fresh anchor for a new run.
   reset() {
     this.wake();
-    this.gain.gain.cancelScheduledValues(0);
-    this.gain.gain.setValueAtTime(0, this.context.currentTime);
+    this.finish(0);
+    this.sounding = false;
+    this.last = null;
     this.clock = new ToneClock(this.context.sampleRate);
   }
 
@@ -80,20 +93,69 @@ export class Speaker {
     const change = this.clock.place(at, hz > 0 ? hz : 0, now, this.context.currentTime);
     if (!change) return;
     this.wake();
-    if (hz <= 0) {
+    if (change.replaces) this.undoLast();
+    if (hz > 0) {
+      const frequency = Math.min(hz, this.context.sampleRate / 2);
+      if (this.sounding) this.changeTo(frequency, change.time);
+      else this.start(frequency, change.time);
+    } else {
+      if (this.sounding) this.end(change.time);
       const silentFrom = (change.time - this.context.currentTime) * 1000;
       this.rest = setTimeout(() => {
+        this.finish(0);
         this.resting = true;
         this.clock.stop();
         this.context.suspend();
       }, silentFrom + 1000);
     }
-    const { frequency } = this.oscillator;
-    if (change.replaces) {
-      frequency.cancelScheduledValues(change.time);
-      this.gain.gain.cancelScheduledValues(change.time);
+  }
+
+  // A fresh wave: a square oscillator starts on its high level at `time`.
+  start(frequency, time) {
+    this.finish(time);
+    const oscillator = new OscillatorNode(this.context, { type: 'square', frequency });
+    const gate = new GainNode(this.context);
+    oscillator.connect(gate).connect(this.output);
+    oscillator.onended = () => gate.disconnect();
+    oscillator.start(time);
+    this.sound = { oscillator, gate, end: null };
+    this.sounding = true;
+    this.last = { kind: 'start', time };
+  }
+
+  changeTo(frequency, time) {
+    this.sound.oscillator.frequency.setValueAtTime(frequency, time);
+    this.last = { kind: 'change', time };
+  }
+
+  end(time) {
+    this.sound.gate.gain.setValueAtTime(0, time);
+    this.sound.end = time;
+    this.sounding = false;
+    this.last = { kind: 'end', time };
+  }
+
+  // Takes back the last change, which a change on the same frame replaces.
+  undoLast() {
+    const { kind, time } = this.last ?? {};
+    if (kind === 'start') {
+      this.sound.oscillator.stop(time); // it never sounds
+      this.sound = null;
+      this.sounding = false;
+    } else if (kind === 'change') {
+      this.sound.oscillator.frequency.cancelScheduledValues(time);
+    } else if (kind === 'end') {
+      this.sound.gate.gain.cancelScheduledValues(time);
+      this.sound.end = null;
+      this.sounding = true;
     }
-    if (hz > 0) frequency.setValueAtTime(Math.min(hz, this.context.sampleRate / 2), change.time);
-    this.gain.gain.setValueAtTime(hz > 0 ? LEVEL : 0, change.time);
+    this.last = null;
+  }
+
+  // The last sound's oscillator stops: at its end when it has ended, else at `time`.
+  finish(time) {
+    if (!this.sound) return;
+    this.sound.oscillator.stop(this.sound.end ?? time);
+    this.sound = null;
   }
 }

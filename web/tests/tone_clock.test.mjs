@@ -6,40 +6,97 @@ import { test } from 'node:test';
 import { ToneClock } from '../speaker.js';
 
 const RATE = 48000;
+const LEAD = 1920; // 40 ms
+const MARGIN = 480; // 10 ms
 const frameOf = (change) => Math.ceil(change.time * RATE);
 
-test('changes keep the spacing of their stamps, lead ahead of the audio', () => {
-  const clock = new ToneClock(RATE, { lead: 0.04 });
-  // The program runs ahead of the page's clock (now = 1 s) by up to a few tens of ms.
-  const frames = [
-    [1_000_000, 440],
-    [1_005_000, 0],
-    [1_006_000, 440],
-    [1_030_000, 0],
-  ].map(([at, hz]) => frameOf(clock.place(at, hz, 1_000_000, 2.0)));
-  const first = 96000 + 1920;
-  assert.deepEqual(frames, [first, first + 240, first + 288, first + 1440]);
-});
+// Each step is [stamp, hz, page clock, audio clock, the frame expected], or 'stop' when the
+// audio clock rests.
+const cases = [
+  {
+    what: 'the first tone lands lead ahead; the changes keep their stamps spacing',
+    // The program runs ahead of the page's clock (now = 1 s) by up to a few tens of ms.
+    steps: [
+      [1_000_000, 440, 1_000_000, 2.0, 96000 + LEAD],
+      [1_005_000, 0, 1_000_000, 2.0, 96000 + LEAD + 240],
+      [1_006_000, 440, 1_000_000, 2.0, 96000 + LEAD + 288],
+      [1_030_000, 0, 1_000_000, 2.0, 96000 + LEAD + 1440],
+    ],
+  },
+  {
+    what: 'a tone after a short silence stays on the timeline of the sound before',
+    steps: [
+      [0, 440, 0, 0, LEAD],
+      [5_000, 0, 5_000, 0.02, LEAD + 240],
+      [6_000, 440, 6_000, 0.035, LEAD + 288],
+      [11_000, 0, 11_000, 0.035, LEAD + 528],
+    ],
+  },
+  {
+    what: 'a change behind the audio inside a sound plays at once; later ones keep their spacing',
+    // 100 ms on by the page's clock, 200 ms by the audio's: the stamp's frame has gone out.
+    steps: [
+      [0, 440, 0, 0, LEAD],
+      [100_000, 880, 100_000, 0.2, 9600 + MARGIN],
+      [105_000, 660, 105_000, 0.2, 9600 + MARGIN + 240],
+      [106_000, 0, 106_000, 0.2, 9600 + MARGIN + 288],
+    ],
+  },
+  {
+    what: 'a change within the margin inside a sound plays margin ahead, not lead ahead',
+    steps: [
+      [0, 440, 0, 0, LEAD],
+      [30_000, 880, 30_000, 0.065, 3120 + MARGIN],
+      [45_000, 0, 45_000, 0.065, 3120 + MARGIN + 720],
+    ],
+  },
+  {
+    what: 'a tone after silence that would land too close is anchored afresh, lead ahead',
+    steps: [
+      [0, 440, 0, 0, LEAD],
+      [5_000, 0, 5_000, 0, LEAD + 240],
+      [50_000, 440, 50_000, 0.2, 9600 + LEAD],
+      [55_000, 0, 55_000, 0.2, 9600 + LEAD + 240],
+    ],
+  },
+  {
+    what: 'after a second of silence the anchor follows the audio clock again',
+    // 3 s later by the page's clock; the audio clock has drifted 20 ms behind it.
+    steps: [
+      [0, 440, 0, 0, LEAD],
+      [5_000, 0, 5_000, 0.005, LEAD + 240],
+      [3_005_000, 440, 3_005_000, 2.985, 143280 + LEAD],
+    ],
+  },
+  {
+    what: 'after the audio clock rests, the next tone is anchored afresh',
+    steps: [
+      [0, 440, 0, 0, LEAD],
+      [5_000, 0, 5_000, 0, LEAD + 240],
+      'stop',
+      [600_000, 440, 600_000, 0.3, 14400 + LEAD],
+    ],
+  },
+];
 
-test('a change that would land too close to the audio is anchored anew, lead ahead', () => {
-  const clock = new ToneClock(RATE, { lead: 0.04, margin: 0.01 });
-  assert.equal(frameOf(clock.place(0, 440, 0, 0)), 1920);
-  // 100 ms on by the page's clock, 200 ms by the audio's: the old anchor puts the change
-  // behind the audio. The changes after it keep their spacing from the new anchor.
-  const frames = [
-    [100_000, 0],
-    [105_000, 440],
-  ].map(([at, hz]) => frameOf(clock.place(at, hz, 100_000, 0.2)));
-  assert.deepEqual(frames, [9600 + 1920, 9600 + 1920 + 240]);
-});
-
-test('after a second of silence the anchor follows the audio clock again', () => {
-  const clock = new ToneClock(RATE, { lead: 0.04 });
-  clock.place(0, 440, 0, 0);
-  clock.place(5_000, 0, 5_000, 0.005);
-  // 3 s later by the page's clock; the audio clock has drifted 20 ms behind it.
-  const drifted = frameOf(clock.place(3_005_000, 440, 3_005_000, 2.985));
-  assert.equal(drifted, Math.round(2.985 * RATE) + 1920);
+test('the clock places each change by its stamp and the sound it belongs to', async (t) => {
+  for (const { what, steps } of cases) {
+    await t.test(what, () => {
+      const clock = new ToneClock(RATE, { lead: 0.04, margin: 0.01 });
+      const frames = [];
+      const expected = [];
+      for (const step of steps) {
+        if (step === 'stop') {
+          clock.stop();
+          continue;
+        }
+        const [at, hz, now, audio, frame] = step;
+        frames.push(frameOf(clock.place(at, hz, now, audio)));
+        expected.push(frame);
+      }
+      assert.deepEqual(frames, expected);
+    });
+  }
 });
 
 test('a change on the frame before replaces it, and a repeated tone changes nothing', () => {
