@@ -1,6 +1,7 @@
 // The speaker's timing in the browser's own output: a worklet on the live audio context
 // records what the speaker node renders, and the error beep's bursts, the win tune's steps
-// and the loss tune's falling frequency are measured in the samples.
+// and the loss tune's falling frequency are measured in the samples; every sound after
+// silence must start a fresh wave on the high level.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -31,10 +32,14 @@ function findSpeakerOutput() {
 async function startRecording(page) {
   await page.evaluate(async () => {
     const speaker = window.kelvoraSpeaker;
+    // Each block is labelled with its frame: the worklet's currentFrame, or one block on from
+    // the last when that is more (currentFrame can lag a block behind, repeating a label,
+    // while the page changes the audio graph as it renders).
     const source = `registerProcessor('kelvora-tap', class extends AudioWorkletProcessor {
       process(inputs) {
         const channel = inputs[0][0] ?? new Float32Array(128);
-        this.port.postMessage({ frame: currentFrame, samples: channel.slice() });
+        this.frame = Math.max(currentFrame, (this.frame ?? -Infinity) + 128);
+        this.port.postMessage({ frame: this.frame, samples: channel.slice() });
         return true;
       }
     });`;
@@ -139,6 +144,23 @@ function swingCrossings(samples, from, to, peak) {
   return crossings;
 }
 
+// A sound after silence starts a fresh wave at its onset, on the high level: its first
+// crossing comes a whole half-cycle of `hz` after the onset. (The onset is the first frame
+// the wave leaves zero, up to a frame after its stamp.)
+function assertFreshWave(samples, run, hz, rate, what) {
+  const peak = Math.max(...samples.slice(run.start, run.end).map(Math.abs));
+  const firstSwing = samples.slice(run.start, run.end).find((s) => Math.abs(s) > peak / 2);
+  assert.ok(firstSwing > 0, `${what} starts on the low level`);
+  const half = rate / (2 * hz);
+  const [crossing] = swingCrossings(samples, run.start, run.end, peak);
+  if (half >= run.end - run.start) {
+    assert.equal(crossing, undefined, `${what} leaves the high level at frame ${crossing}`);
+  } else {
+    const first = crossing - run.start;
+    assert.ok(Math.abs(first - half) <= 1.5, `${what}: first half-cycle ${first}, not ${half}`);
+  }
+}
+
 // The loss tune's tone `t` ms after its start: 2000 Hz falling by 3 each millisecond, the
 // last audible tone, 20 Hz, held until the speaker stops at 667 ms.
 const lossHz = (t) => speakerHz(Math.max(2000 - 3 * Math.floor(t), 20));
@@ -176,6 +198,7 @@ test("the error beep's seven bursts start 6 ms apart and last 5 ms", async (t) =
   t.diagnostic(`bursts last ${range(lengths)}, start ${range(starts)} apart, at ${rate} Hz`);
   for (const [i, length] of lengths.entries()) {
     assert.ok(Math.abs(length - 5) <= TOLERANCE_MS, `burst ${i} lasts ${length} ms`);
+    assertFreshWave(samples, runs[i], speakerHz(33), rate, `burst ${i}`);
   }
   for (const [i, apart] of starts.entries()) {
     const what = `burst ${i + 1} starts ${apart} ms after the one before`;
@@ -193,6 +216,7 @@ test("the win tune's first sweep steps every 15 ms", async (t) => {
   const { rate, samples } = await stopRecording(page);
   const [first] = soundingRuns(samples);
   assert.ok(first, 'the tune is heard');
+  assertFreshWave(samples, first, speakerHz(100), rate, 'the win tune');
   const sweep = Array.from({ length: 19 }, (_, i) => speakerHz(100 * (i + 1)));
   const steps = frequencySteps(samples, rate, first.start, sweep, (15 * rate) / 1000);
   const apart = steps.slice(1).map((step, k) => ms(step - steps[k], rate));
@@ -217,6 +241,7 @@ test("the loss tune's crossings follow its fall to the end", async (t) => {
   const runs = soundingRuns(samples);
   assert.ok(runs.length > 0, 'the tune is heard');
   const { start, end } = runs[0];
+  assertFreshWave(samples, runs[0], lossHz(0), rate, 'the loss tune');
   const peak = Math.max(...samples.slice(start, end).map(Math.abs));
   // The wave as long as the tune, and in one piece: what sounds after it is not the tune.
   const length = ms(end - start, rate);
