@@ -1,5 +1,8 @@
 // The speaker on Web Audio: the square wave, and the clock that places its time-stamped
 // changes on the audio clock.
+//
+// Depends on: Web Audio (an AudioContext, square OscillatorNodes, GainNodes). Cannot: sound
+// before the player's first gesture (the page makes the context on it).
 
 const LEVEL = 0.25; // the square wave's amplitude: about -12 dBFS, as on the other hosts
 
