@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/audio_schedule.h"
-#include "tests/support/spectrum.h"
+#include "tests/support/power_spectrum.h"
 
 namespace kelvora::platform {
 namespace {

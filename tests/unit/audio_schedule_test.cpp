@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/spectrum.h"
+#include "tests/support/power_spectrum.h"
 
 namespace kelvora::platform {
 namespace {
