@@ -43,8 +43,6 @@ class AudioSchedule {
 
   // Whether a change is still waiting to be rendered, or the edge it made to be finished.
   bool pending() const { return size_ > 0 || rendered_ < settled_; }
-  std::int64_t frames_rendered() const { return rendered_; }
-  int sample_rate() const { return rate_; }
 
  private:
   struct Change {
