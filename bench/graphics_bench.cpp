@@ -9,6 +9,7 @@
 #include "bench/memset_floor.h"
 #include "devices/button_rect.h"
 #include "platform/graphics.h"
+#include "platform/text_screen.h"
 #include "tests/support/fake_host.h"
 
 namespace kelvora::platform {
@@ -23,7 +24,8 @@ struct Screen {
     g.setfillstyle(SOLID_FILL, 7);
   }
   test::FakeHost host;
-  Graphics g{host};
+  TextScreen text;
+  Graphics g{host, text};
 };
 
 void BM_FillpolyWholeScreen(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include "bench/memset_floor.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
+#include "platform/text_screen.h"
 #include "tests/support/fake_host.h"
 
 namespace kelvora::platform {
@@ -24,7 +25,8 @@ struct Screen {
     g.settextjustify(CENTER_TEXT, CENTER_TEXT);
   }
   test::FakeHost host;
-  Graphics g{host};
+  TextScreen text;
+  Graphics g{host, text};
 };
 
 void draw_repeatedly(benchmark::State& state, int font, int size, std::string_view text) {

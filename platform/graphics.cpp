@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/text_screen.h"
 
 namespace kelvora::platform {
 
@@ -179,9 +180,11 @@ void Graphics::initgraph(int& driver, int& mode, const char* /*path*/) {
   result_ = grOk;
 }
 
+// Back in text mode the adapter shows a cleared text screen, the cursor at the top left.
 void Graphics::closegraph() {
   if (!active_) return;
   active_ = false;
+  text_.reset();
   host_.close_display();
 }
 

@@ -14,6 +14,7 @@
 namespace kelvora::platform {
 
 class Host;
+class TextScreen;
 struct StrokeFont;
 
 // Drivers and modes.
@@ -58,7 +59,8 @@ extern const DriverImage linked_egavga_driver;
 
 class Graphics {
  public:
-  explicit Graphics(Host& host) : host_(host) {}
+  // `text` is the adapter's text mode, which closegraph sets again.
+  Graphics(Host& host, TextScreen& text) : host_(host), text_(text) {}
 
   // Registration and the start and end of graphics mode.
   int registerbgidriver(const DriverImage& driver);
@@ -143,6 +145,7 @@ class Graphics {
   int text_scale() const;  // pixels per font unit at the current style, in thousandths
 
   Host& host_;
+  TextScreen& text_;
   std::array<std::uint8_t, kScreenWidth * kMaxScreenHeight> pixels_{};
   std::array<std::uint32_t, 16> palette_ = kStandardPalette;
   int height_ = kMaxScreenHeight;

@@ -1,7 +1,9 @@
 // The host seam: everything the emulated PC asks of the real world.
 //
 // A host opens and shows the display, delivers input into the mouse-driver model, plays tones
-// at their logical time stamps, waits, tells the time and carries the console. Hosts never
+// at their logical time stamps, waits, tells the time and carries the console: the bytes the
+// program writes go to standard output unchanged (the PC shows them on its text screen too),
+// and a read of the console takes keys typed in the window or page or standard input. Hosts never
 // print text of their own to standard output and never end the process: a host that must end
 // the run throws RunEnded, which the entry routine and the rig catch.
 #pragma once
@@ -15,6 +17,22 @@
 namespace kelvora::platform {
 
 class MouseDriver;
+
+// Where a host hands console input while the program reads its console.
+class ConsoleInput {
+ public:
+  static constexpr int kBackspace = '\b';
+  static constexpr int kReturn = '\r';
+
+  // A key typed in the window or page: a printable character (' ' .. '~'), kBackspace or
+  // kReturn.
+  virtual void key(int key) = 0;
+  // A line of standard input, with its line end when it has one; empty at the end of input.
+  virtual void input(std::string_view line) = 0;
+
+ protected:
+  ~ConsoleInput() = default;
+};
 
 using Micros = std::int64_t;  // microseconds on the host's monotonic clock
 
@@ -54,8 +72,10 @@ class Host {
   // The one line a failed start leaves; standard error unless the host shows it elsewhere.
   virtual void write_error(std::string_view text);
   virtual void flush_console() = 0;
-  // Reads one character; -1 at end of input. May wait, still taking input.
-  virtual int read_char() = 0;
+  // The program reads its console: waits until `until` at most for input and hands what
+  // comes to `input`. Keys typed in the window or page count, and so does a line of standard
+  // input (or its end), whichever comes first. Returns once it has handed over something.
+  virtual void read_console(ConsoleInput& input, Micros until) = 0;
 };
 
 // Thrown by a host to end the run, with one of the statuses below.

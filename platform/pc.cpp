@@ -1,18 +1,26 @@
-// The emulated PC: logical time, the speaker's divisor, presenting frames and idling while
-// the program polls the mouse.
+// The emulated PC: logical time, the speaker's divisor, presenting frames, idling while the
+// program polls the mouse, and the console on the text screen.
 #include "platform/pc.h"
 
 namespace kelvora::platform {
 
 namespace {
 constexpr unsigned kTimerClock = 1193181;  // Hz of the PC's programmable interval timer
-}
+// Marks the versions of text screen frames, so that no version of one screen is taken for
+// the other's.
+constexpr std::uint64_t kTextFrames = std::uint64_t{1} << 63;
+}  // namespace
 
-Pc::Pc(Host& host) : host_(host), graphics_(host), time_(host.now()) {}
+Pc::Pc(Host& host) : host_(host), graphics_(host, text_), time_(host.now()) {}
 
-// Before graphics start and after they end there is no screen to show.
 void Pc::present() {
-  if (!graphics_.active()) return;
+  if (!graphics_.active()) {
+    next_blink_ = text_.blink(host_.now());
+    Frame frame = text_.frame();
+    frame.version = text_.version() | kTextFrames;
+    host_.present(frame);
+    return;
+  }
   Frame frame = graphics_.frame();
   frame.cursor_visible = mouse_.cursor_visible();
   frame.cursor_x = mouse_.x();
@@ -45,6 +53,35 @@ MouseRegs Pc::mouse(const MouseRegs& in) {
     default:
       return mouse_.call(in);
   }
+}
+
+void Pc::write(std::string_view text) {
+  host_.write_console(text);
+  text_.write(text);
+}
+
+void Pc::write_error(std::string_view text) {
+  host_.write_error(text);
+  text_.write(text);
+}
+
+// What was flushed is on the screen at once, also when nothing follows it.
+void Pc::flush() {
+  host_.flush_console();
+  if (!graphics_.active()) present();
+}
+
+int Pc::getchar() {
+  if (!console_.has_pending()) {
+    host_.flush_console();
+    console_.begin_line();
+    while (console_.reading()) {
+      present();
+      host_.read_console(console_,
+                         graphics_.active() ? host_.now() + TextScreen::kBlinkHalf : next_blink_);
+    }
+  }
+  return console_.take();
 }
 
 void Pc::sound(unsigned frequency) {

@@ -1,15 +1,19 @@
-// The emulated PC as the program sees it: the graphics library, the mouse driver behind its
-// interrupt entry, the speaker, the waits of the run-time, its random numbers, calendar time
-// and console. It keeps the logical time that stamps tones and paces waits, and presents a
-// changed frame at every mouse query and at the start of every wait.
+// The emulated PC as the program sees it: the graphics library, the text screen, the mouse
+// driver behind its interrupt entry, the speaker, the waits of the run-time, its random
+// numbers, calendar time and console. It keeps the logical time that stamps tones and paces
+// waits, and presents a changed frame of the screen it shows (graphics while they are on, the
+// text screen otherwise) at every mouse query, at the start of every wait, at every flush of
+// the console and while the console is read.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
 #include "platform/mouse_driver.h"
+#include "platform/text_screen.h"
 
 namespace kelvora::platform {
 
@@ -37,6 +41,8 @@ class Pc {
 
   Graphics& graphics() { return graphics_; }
   const Graphics& graphics() const { return graphics_; }
+  TextScreen& text_screen() { return text_; }
+  const TextScreen& text_screen() const { return text_; }
   MouseDriver& mouse_driver() { return mouse_; }
   Host& host() { return host_; }
 
@@ -54,23 +60,30 @@ class Pc {
   int rand() { return rng_.rand(); }
   void srand(unsigned seed) { rng_.srand(seed); }
   std::int64_t time() { return host_.calendar_time(); }
-  void write(std::string_view text) { host_.write_console(text); }
-  void write_error(std::string_view text) { host_.write_error(text); }
-  void flush() { host_.flush_console(); }
-  int getchar() { return host_.read_char(); }
+  // Console output: standard output (or the host's error line) and the text screen.
+  void write(std::string_view text);
+  void write_error(std::string_view text);
+  void flush();
+  // A character of standard input, read a line at a time; -1 at the end of input.
+  int getchar();
+
+  // Shows the current screen; on the text screen the cursor blinks by the host's clock.
+  void present();
 
  private:
-  void present();
   void catch_up();
   void wait(Micros length);
 
   Host& host_;
+  TextScreen text_;
+  Console console_{text_};
   Graphics graphics_;
   MouseDriver mouse_;
   Rng rng_;
   Micros time_;
   bool last_query_empty_ = false;
   bool sounding_ = false;
+  Micros next_blink_ = 0;  // when the text screen's cursor next turns on or off
 };
 
 }  // namespace kelvora::platform

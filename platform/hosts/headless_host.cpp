@@ -1,5 +1,5 @@
-// The headless host's virtual clock and mouse timeline. Depends on the standard library only;
-// cannot take input that is not in the script.
+// The headless host's virtual clock, its input timeline and its console reads. Depends on the
+// standard library only; cannot take input that is not in the script or its input stream.
 //
 // A step is due at the previous step's due time plus that step's length. Mouse steps take
 // effect at their due time: inside a wait as the clock passes them, or when a wait for input
@@ -7,6 +7,10 @@
 // but was not passed by a wait is taken at the next wait for input, and every later step then
 // becomes due that much later. Only the next step is ever scheduled, so the shift needs no
 // bookkeeping: the step after a capture is due its length after the moment it was taken.
+//
+// A console read types the script's keys when the next step is a key, or a pause or a capture
+// that keys follow: the script starts there if it has not, and the read passes its pauses and
+// captures, one key a call. Otherwise it takes standard input at once.
 #include "platform/hosts/headless_host.h"
 
 #include <algorithm>
@@ -81,6 +85,7 @@ void HeadlessHost::apply(const ScriptedEvent& event, MouseDriver& mouse) {
         if (event.buttons & button) mouse.button_changed(button, down);
       break;
     }
+    case ScriptedEvent::Kind::key:  // the program is not reading its console
     case ScriptedEvent::Kind::pause:
     case ScriptedEvent::Kind::capture:
       break;
@@ -164,9 +169,53 @@ void HeadlessHost::flush_console() {
   out_.flush();
 }
 
-int HeadlessHost::read_char() {
-  int c = in_.get();
-  return c == std::istream::traits_type::eof() ? -1 : c;
+bool HeadlessHost::typing_next() const {
+  if (!next_) return false;
+  switch (next_->kind) {
+    case ScriptedEvent::Kind::key:
+      return true;
+    case ScriptedEvent::Kind::pause:
+    case ScriptedEvent::Kind::capture:
+      return next_->keys_follow;
+    default:
+      return false;
+  }
+}
+
+std::string HeadlessHost::line_of_input() {
+  std::string line;
+  std::getline(in_, line);
+  if (!in_.eof()) line += '\n';
+  return line;
+}
+
+// One key at a time, so that the PC shows it before the next step: a shot after a key sees
+// it echoed.
+void HeadlessHost::read_console(ConsoleInput& input, Micros until) {
+  if (typing_next()) {
+    start_script();
+    while (step_due(until)) {
+      const ScriptedEvent event = *next_;
+      now_ = std::max(now_, next_due_);
+      if (event.kind == ScriptedEvent::Kind::capture) {
+        on_capture_(event);
+        finish_step(now_);
+      } else if (event.kind == ScriptedEvent::Kind::pause) {
+        finish_step(next_due_);
+      } else if (event.kind == ScriptedEvent::Kind::key) {
+        finish_step(next_due_);
+        input.key(event.key);
+        return;
+      } else {
+        break;
+      }
+    }
+    if (typing_next()) {
+      now_ = std::max(now_, until);
+      return;
+    }
+  }
+  input.input(line_of_input());
 }
 
 }  // namespace kelvora::platform

@@ -1,7 +1,9 @@
 // HeadlessHost: the emulated PC with no window, no speaker and no real time. Its clock is
 // virtual (a wait moves it on at once), its mouse is a timeline of scripted events, its
 // speaker is a log of tone changes and its screen is the last frame presented, ready to be
-// written as a PNG. The rig and the in-process tests run the program on it.
+// written as a PNG. Its console reads type the script's keys when the script has keys to type
+// next; otherwise they take a line of standard input, or its end, at once. The rig and the
+// in-process tests run the program on it.
 //
 // Depends on: the platform library and the PNG file library (for the screen's picture type).
 // Cannot: show a window or play sound (it records both), nor take input beyond its script and
@@ -12,6 +14,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host.h"
@@ -20,11 +23,13 @@
 
 namespace kelvora::platform {
 
-// One step of the mouse timeline. The first step is due at the mouse reset; each later one is
-// due `length` after the one before it.
+// One step of the input timeline. The first step is due at the mouse reset, or at the console
+// read that finds keys to type next; each later one is due `length` after the one before it.
 struct ScriptedEvent {
-  enum class Kind { move, press, release, pause, capture };
+  enum class Kind { move, press, release, key, pause, capture };
   Kind kind = Kind::pause;
+  int key = 0;               // key: a ConsoleInput key
+  bool keys_follow = false;  // pause, capture: the next step that is neither is a key
   int x = 0, y = 0;
   bool at_position = false;  // a press that first moves the pointer to x, y
   int buttons = 0;           // press, release: MouseDriver::kLeft | kRight | kMiddle
@@ -56,7 +61,7 @@ class HeadlessHost final : public Host {
   // Receives each tone change as it is made.
   using ToneHandler = std::function<void(const ToneChange&)>;
 
-  // Console output goes to `out`, error lines to `err`; read_char reads `in`.
+  // Console output goes to `out`, error lines to `err`; console reads take `in`.
   HeadlessHost(Settings settings, std::istream& in, std::ostream& out, std::ostream& err);
 
   void set_script(EventSource next, CaptureHandler on_capture);
@@ -82,10 +87,13 @@ class HeadlessHost final : public Host {
   void write_console(std::string_view text) override;
   void write_error(std::string_view text) override;
   void flush_console() override;
-  int read_char() override;
+  void read_console(ConsoleInput& input, Micros until) override;
 
  private:
   bool step_due(Micros by) const;
+  // Whether the next step that is neither a pause nor a capture types a key.
+  bool typing_next() const;
+  std::string line_of_input();
   void start_script();
   // Applies every step due by now; captures only when `take_captures`. True if any was.
   bool apply_due(MouseDriver& mouse, bool take_captures);

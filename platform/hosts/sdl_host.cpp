@@ -203,29 +203,32 @@ void SdlHost::flush_console() {
   std::fflush(stdout);
 }
 
-// One byte straight from the descriptor, so that waiting can be cut short by a signal
-// and the window is still looked after meanwhile.
-int SdlHost::read_char() {
+// A line straight from the descriptor, a byte at a time, so that waiting can be cut short by a
+// signal and the window is still looked after meanwhile.
+void SdlHost::read_console(ConsoleInput& input, Micros /*until*/) {
   std::fflush(stdout);
+  std::string line;
   for (;;) {
     impl_->check_signal();
     impl_->pump(nullptr, false);
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&input, 1, kMaxBlockMs);
+    pollfd ready_input{STDIN_FILENO, POLLIN, 0};
+    int ready = ::poll(&ready_input, 1, kMaxBlockMs);
     if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
-    if (ready < 0) return -1;
-    unsigned char c = 0;
-    ssize_t got = ::read(STDIN_FILENO, &c, 1);
-    if (got == 1) {
-      // A terminal echoes the line's end: what comes next starts a line.
-      if (c == '\n' && isatty(STDIN_FILENO) == 1) impl_->console_at_line_start = true;
-      return c;
-    }
-    if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+    char c = 0;
+    ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &c, 1);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got != 1) {
       impl_->check_signal();  // a terminal that hung up ends the input and sends SIGHUP
-      return -1;
+      break;
+    }
+    line += c;
+    if (c == '\n') {
+      // A terminal echoes the line's end: what comes next starts a line.
+      if (isatty(STDIN_FILENO) == 1) impl_->console_at_line_start = true;
+      break;
     }
   }
+  input.input(line);
 }
 
 }  // namespace kelvora::platform

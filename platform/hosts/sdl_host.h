@@ -36,7 +36,7 @@ class SdlHost : public Host {
   std::int64_t calendar_time() override;
   void write_console(std::string_view text) override;
   void flush_console() override;
-  int read_char() override;
+  void read_console(ConsoleInput& input, Micros until) override;
 
  private:
   struct Impl;

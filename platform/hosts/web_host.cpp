@@ -196,9 +196,11 @@ void WebHost::flush_console() {
   console_.clear();
 }
 
-int WebHost::read_char() {
+// The page answers the read with an empty line, on Return, a click or a tap.
+void WebHost::read_console(ConsoleInput& input, Micros /*until*/) {
   flush_console();
-  return kelvora_js_read_key();
+  kelvora_js_read_key();
+  input.input("\n");
 }
 
 void WebHost::report_end(int status) {

@@ -30,7 +30,7 @@ class WebHost final : public Host {
   void write_console(std::string_view text) override;
   void write_error(std::string_view text) override;
   void flush_console() override;
-  int read_char() override;
+  void read_console(ConsoleInput& input, Micros until) override;
 
   // Tells the page that the program has returned `status`.
   void report_end(int status);

@@ -27,6 +27,7 @@ class FakeHost : public platform::Host {
     int width, height;
     bool cursor_visible;
     int cursor_x, cursor_y;
+    platform::ShownScreen screen;
   };
   struct Tone {
     Micros at;
@@ -58,7 +59,7 @@ class FakeHost : public platform::Host {
   std::string display_reason;  // what display_failure says
   bool pointing_device = true;
   std::int64_t calendar = 0;
-  std::string input;           // what read_char gives, then -1
+  std::string input;           // what console reads take, a line at a time, then the end
   int script_end_status = 99;  // RunEnded status when the program idles with nothing queued
   Micros clock = 0;            // tests may move it on to stand for time spent computing
 
@@ -83,7 +84,7 @@ class FakeHost : public platform::Host {
 
   void present(const platform::Frame& frame) override {
     presents.push_back({clock, frame.version, frame.width, frame.height, frame.cursor_visible,
-                        frame.cursor_x, frame.cursor_y});
+                        frame.cursor_x, frame.cursor_y, frame.screen});
   }
 
   // Delivers what is due; when the program idles with nothing due, the clock jumps to the
@@ -110,9 +111,11 @@ class FakeHost : public platform::Host {
   void write_console(std::string_view text) override { console += text; }
   void write_error(std::string_view text) override { errors += text; }
   void flush_console() override { ++flushes; }
-  int read_char() override {
-    if (read_ >= input.size()) return -1;
-    return static_cast<unsigned char>(input[read_++]);
+  void read_console(platform::ConsoleInput& in, Micros /*until*/) override {
+    std::size_t end = std::min(input.find('\n', read_), input.size());
+    if (end < input.size()) ++end;
+    in.input(std::string_view(input).substr(read_, end - read_));
+    read_ = end;
   }
 
  private:

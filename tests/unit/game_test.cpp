@@ -58,6 +58,7 @@ TEST(Game, WonOnTheLastLine) {
   test::RigRun run = play(script, {"-h8"});
   EXPECT_EQ(run.status, 4);
   EXPECT_EQ(run.console.find("thank you"), std::string::npos);
+  EXPECT_EQ(run.text_rows[0], "");
   EXPECT_EQ(run.state.solved, 1);
   EXPECT_TRUE(test::matches_golden(run.shots.at("won"), "won-display"));
   // Five black rating pegs on line 8.
@@ -79,6 +80,8 @@ TEST(Game, LostWithTheSecretShownThenFarewell) {
     test::RigRun run = play(script, args);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.console.ends_with(kFarewell));
+    EXPECT_EQ(run.text_rows[0] + '\n', kFarewell);  // on the text screen, now cleared
+    EXPECT_EQ(run.text_rows[1], "");
     const Layout& l = script.layout();
     for (int p = 0; p < 8; ++p)
       EXPECT_EQ(pixel(run.shots.at("lost"), secret_peg_x(l, p), static_cast<int>(l.secret_row_y)),

@@ -1,6 +1,7 @@
 // Tests of the graphics core: mode start, colours, lines, outlines, fills, ellipses, saved
 // areas, and clipping of every call to the screen.
 #include "platform/graphics.h"
+#include "platform/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,8 @@ class GraphicsTest : public ::testing::Test {
     return {g.pixels(), g.pixels() + kScreenWidth * kMaxScreenHeight};
   }
   test::FakeHost host;
-  Graphics g{host};
+  TextScreen text_screen;
+  Graphics g{host, text_screen};
   int driver_ = DETECT, mode_ = VGAHI;
 };
 
@@ -70,7 +72,8 @@ TEST_F(GraphicsTest, ModesGiveTheirScreenSize) {
   for (Case c : {Case{DETECT, 0, VGA, VGAHI, 480}, Case{VGA, VGAHI, VGA, VGAHI, 480},
                  Case{EGA, EGAHI, EGA, EGAHI, 350}, Case{VGA, EGAHI, VGA, EGAHI, 350}}) {
     test::FakeHost h;
-    Graphics gr{h};
+    TextScreen text_screen;
+    Graphics gr{h, text_screen};
     gr.registerbgidriver(linked_egavga_driver);
     int driver = c.driver, mode = c.mode;
     gr.initgraph(driver, mode, "");
@@ -89,7 +92,8 @@ TEST_F(GraphicsTest, ModesGiveTheirScreenSize) {
 TEST_F(GraphicsTest, FailedStartsReportANegativeResult) {
   {  // no driver registered
     test::FakeHost h;
-    Graphics gr{h};
+    TextScreen text_screen;
+    Graphics gr{h, text_screen};
     int driver = DETECT, mode = 0;
     gr.initgraph(driver, mode, "");
     EXPECT_LT(gr.graphresult(), 0);
@@ -98,7 +102,8 @@ TEST_F(GraphicsTest, FailedStartsReportANegativeResult) {
   }
   {  // a damaged driver is refused, and graphics cannot start after it
     test::FakeHost h;
-    Graphics gr{h};
+    TextScreen text_screen;
+    Graphics gr{h, text_screen};
     DriverImage damaged = linked_egavga_driver;
     damaged.heights[0] = 200;
     EXPECT_LT(gr.registerbgidriver(damaged), 0);
@@ -110,7 +115,8 @@ TEST_F(GraphicsTest, FailedStartsReportANegativeResult) {
   {  // the host cannot show the screen
     test::FakeHost h;
     h.display_ok = false;
-    Graphics gr{h};
+    TextScreen text_screen;
+    Graphics gr{h, text_screen};
     EXPECT_GE(gr.registerbgidriver(linked_egavga_driver), 0);
     int driver = DETECT, mode = 0;
     gr.initgraph(driver, mode, "");
@@ -119,7 +125,8 @@ TEST_F(GraphicsTest, FailedStartsReportANegativeResult) {
   }
   {  // a mode the driver does not have
     test::FakeHost h;
-    Graphics gr{h};
+    TextScreen text_screen;
+    Graphics gr{h, text_screen};
     gr.registerbgidriver(linked_egavga_driver);
     int driver = EGA, mode = VGAHI;
     gr.initgraph(driver, mode, "");
@@ -168,7 +175,8 @@ TEST_F(GraphicsTest, FrameShowsTheStandardPaletteAndBackground) {
 
 PixelSet line_pixels(int x1, int y1, int x2, int y2) {
   test::FakeHost h;
-  Graphics gr{h};
+  TextScreen text_screen;
+  Graphics gr{h, text_screen};
   gr.registerbgidriver(linked_egavga_driver);
   int driver = DETECT, mode = 0;
   gr.initgraph(driver, mode, "");
@@ -270,7 +278,8 @@ TEST_F(GraphicsTest, CircleCorrectsForTallPixelsAt640By350) {
     SCOPED_TRACE(c.radius);
     for (bool ega : {false, true}) {
       test::FakeHost h;
-      Graphics gr{h};
+      TextScreen text_screen;
+      Graphics gr{h, text_screen};
       gr.registerbgidriver(linked_egavga_driver);
       int driver = ega ? EGA : VGA, mode = ega ? EGAHI : VGAHI;
       gr.initgraph(driver, mode, "");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/pc.h"
 #include "platform/png/png_file.h"
 #include "tests/support/rig_harness.h"
 
@@ -98,16 +99,19 @@ TEST_F(HeadlessHostTest, ConsoleUsesItsStreams) {
   host.write_error("oops\n");
   EXPECT_EQ(out.str(), "hello world\n");
   EXPECT_EQ(err.str(), "oops\n");
-  EXPECT_EQ(host.read_char(), 'a');
-  EXPECT_EQ(host.read_char(), 'b');
-  EXPECT_EQ(host.read_char(), -1);
-  EXPECT_EQ(host.read_char(), -1);
+  // Standard input comes a line at a time, at once, with no script keys to type.
+  Pc pc(host);
+  std::string read;
+  for (int c; (c = pc.getchar()) != -1;) read += static_cast<char>(c);
+  EXPECT_EQ(read, "ab");
+  EXPECT_EQ(pc.getchar(), -1);
 }
 
 TEST_F(HeadlessHostTest, HighCharactersReadAsPositive) {
   in.str("\xE9");
   HeadlessHost host = make();
-  EXPECT_EQ(host.read_char(), 0xE9);
+  Pc pc(host);
+  EXPECT_EQ(pc.getchar(), 0xE9);
 }
 
 TEST_F(HeadlessHostTest, PointingDeviceSetting) {

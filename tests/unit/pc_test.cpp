@@ -98,13 +98,18 @@ TEST_F(PcTest, BackToBackNotesKeepTheirLengthsWhenTheHostIsSlightlyLate) {
 }
 
 TEST_F(PcTest, FramesArePresentedAtQueriesAndAtTheStartOfWaits) {
+  // Before graphics start the text screen is shown.
   pc.delay(10);
   query();
-  EXPECT_TRUE(host.presents.empty());  // no screen before graphics start
+  ASSERT_EQ(host.presents.size(), 2u);
+  EXPECT_EQ(host.presents[0].screen, ShownScreen::text);
+  EXPECT_EQ(host.presents[0].height, TextScreen::kHeight);
+  host.presents.clear();
   start_graphics();
   host.press_at(host.clock, MouseDriver::kLeft);
   query();
   ASSERT_EQ(host.presents.size(), 1u);
+  EXPECT_EQ(host.presents[0].screen, ShownScreen::graphics);
   pc.graphics().putpixel(1, 1, 4);
   pc.delay(40);
   ASSERT_EQ(host.presents.size(), 2u);
@@ -121,9 +126,12 @@ TEST_F(PcTest, FramesArePresentedAtQueriesAndAtTheStartOfWaits) {
   EXPECT_EQ(host.presents[2].cursor_x, 123);
   EXPECT_EQ(host.presents[2].cursor_y, 45);
   EXPECT_GT(host.presents[2].version, host.presents[1].version);
+  // Back in text mode the text screen is shown again.
   pc.graphics().closegraph();
   pc.delay(1);
-  EXPECT_EQ(host.presents.size(), 3u);
+  ASSERT_EQ(host.presents.size(), 4u);
+  EXPECT_EQ(host.presents[3].screen, ShownScreen::text);
+  EXPECT_NE(host.presents[3].version, host.presents[0].version);
 }
 
 TEST_F(PcTest, AQueryAfterAnEmptyQueryIdles) {

@@ -57,6 +57,20 @@ void expect_same(const ScriptLine& got, const ScriptLine& want, const char* text
   EXPECT_EQ(got.buttons, want.buttons) << text;
   EXPECT_EQ(got.ms, want.ms) << text;
   EXPECT_EQ(got.file, want.file) << text;
+  EXPECT_EQ(got.key, want.key) << text;
+  EXPECT_EQ(got.text, want.text) << text;
+}
+
+ScriptLine typed(const char* text) {
+  ScriptLine l = line(Command::type, 0, 0, false, 0);
+  l.text = text;
+  return l;
+}
+
+ScriptLine key(int key) {
+  ScriptLine l = line(Command::key, 0, 0, false, 0);
+  l.key = key;
+  return l;
 }
 
 TEST(ScriptParse, EveryCommandWithItsDefaults) {
@@ -76,6 +90,9 @@ TEST(ScriptParse, EveryCommandWithItsDefaults) {
       {"dump  out/my state.json  ", line(Command::dump, 0, 0, false, 0, 0, "out/my state.json")},
       {"  \tclick\t1 2  # a comment", line(Command::click, 1, 2, true, 1)},
       {"wait 5\r", line(Command::wait, 0, 0, false, 0, 5)},
+      {"type  hello, world!  ", typed("hello, world!")},
+      {"key return", key(platform::ConsoleInput::kReturn)},
+      {"key backspace", key(platform::ConsoleInput::kBackspace)},
   };
   for (const GoodLine& c : cases) {
     std::vector<ScriptLine> lines = rig::parse_script(c.text);
@@ -124,6 +141,12 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheProblem) {
       {"shot", 1, "shot needs a file name"},
       {"dump   # no name", 1, "dump needs a file name"},
       {"shot out/", 1, "names a directory"},
+      {"type", 1, "type needs a text"},
+      {"type caf\xC3\xA9", 1, "printable ASCII characters only"},
+      {"type a\tb", 1, "printable ASCII characters only"},
+      {"key", 1, "key takes return or backspace"},
+      {"key enter", 1, "key takes return or backspace"},
+      {"key return backspace", 1, "key takes return or backspace"},
       {"click\n\n# fine\nwait 1 2", 4, "wait takes MS"},
   };
   for (const Bad& c : cases) {
@@ -412,11 +435,6 @@ TEST(ScriptStatus, CaptureThatCannotBeWrittenEndsTheRun) {
   test::RigRun run = run_rig(script, leave_after(2));
   EXPECT_EQ(run.status, rig::kCannotWrite);
   EXPECT_NE(run.errors.find("line 2: "), std::string::npos) << run.errors;
-
-  run = run_rig("shot a\nclick", leave_after(1));  // graphics never started
-  EXPECT_EQ(run.status, rig::kCannotWrite);
-  EXPECT_NE(run.errors.find("line 1: no screen has been shown yet"), std::string::npos)
-      << run.errors;
 }
 
 // ---- Tones, console, calendar ----------------------------------------------------------------
@@ -498,6 +516,62 @@ TEST(ScriptRun, ConsoleAndCalendarTime) {
 
 bool has(const std::string& json, const std::string& part) {
   return json.find(part) != std::string::npos;
+}
+
+// ---- The console ---------------------------------------------------------------------------
+
+// Prompts, reads a line, and then waits for one press, noting what it read and when.
+struct ReadThenPress {
+  std::string read, screen;
+  platform::Micros read_at = -1, pressed_at = -1;
+
+  rig::Program program(int delay_ms = 0) {
+    return [this, delay_ms](Context& c) {
+      c.pc.write("? ");
+      c.pc.flush();
+      for (int ch; (ch = c.pc.getchar()) != -1 && ch != '\n';) read += static_cast<char>(ch);
+      read_at = c.pc.host().now();
+      screen = c.pc.text_screen().row_text(0);
+      c.pc.delay(static_cast<unsigned>(delay_ms));
+      mouse_reset(c.pc);
+      wait_press(c.pc);
+      pressed_at = c.pc.host().now();
+      return 0;
+    };
+  }
+};
+
+TEST(ScriptConsole, KeysAreTypedWhileTheProgramReadsItsConsole) {
+  ReadThenPress r;
+  test::RigRun run =
+      run_rig("wait 100\ntype ab\nkey backspace\ntype c\nshot typed\nkey return\nclick",
+              r.program(), {.stdin_text = "from standard input\n"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(r.read, "ac");
+  EXPECT_EQ(r.screen, "? ac");
+  EXPECT_EQ(run.console, "? ");   // the echo is the text screen's alone
+  EXPECT_EQ(r.read_at, 180'000);  // Return falls due after the wait and four keys of 20 ms
+  EXPECT_EQ(r.pressed_at, 200'000);
+  ASSERT_EQ(run.shots.count("typed"), 1u);
+  EXPECT_EQ(run.shots["typed"].height, platform::TextScreen::kHeight);
+}
+
+TEST(ScriptConsole, WithNoKeysToTypeNextTheReadTakesStandardInputAtOnce) {
+  // The script starts at the mouse reset, as without a console.
+  ReadThenPress r;
+  test::RigRun run = run_rig("click", r.program(50), {.stdin_text = "yes\nno\n"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(r.read, "yes");
+  EXPECT_EQ(r.read_at, 0);
+  EXPECT_EQ(r.pressed_at, 50'000);
+
+  // Keys that run out before Return leave the read to standard input, here at its end.
+  ReadThenPress partly;
+  run = run_rig("type ab\nclick", partly.program());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(partly.read, "");
+  EXPECT_EQ(partly.screen, "? ab");
+  EXPECT_EQ(partly.read_at, 20'000);  // when the second key fell due
 }
 
 TEST(ScriptDump, NamesEveryFieldWithItsValue) {

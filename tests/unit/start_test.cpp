@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "platform/text_screen.h"
 #include "shell/kelvora.h"
 #include "tests/support/context_fixture.h"
 #include "tests/support/rig_harness.h"
@@ -45,6 +46,41 @@ TEST(Start, IntroductionBeepAndNeedsAMouse) {
   ASSERT_EQ(run.tones.size(), 14u);
   EXPECT_EQ(run.tones.front().ms, 0);
   EXPECT_EQ(run.tones.back().ms, 41);
+}
+
+// The number of pixels in which two pictures of one size differ.
+int differing_pixels(const platform::IndexedImage& a, const platform::IndexedImage& b) {
+  int count = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+  return count;
+}
+
+TEST(Start, IntroductionOnTheTextScreenWithItsBlinkingCursor) {
+  test::RigRun run =
+      run_rig("shot intro\nwait 250\nshot cursor-off\nkey return", std::vector<std::string>{});
+  EXPECT_EQ(run.status, 100) << run.errors;  // the options phase waits for a click
+  EXPECT_EQ(run.console, kIntro);
+  EXPECT_TRUE(test::matches_golden(run.shots.at("intro"), "intro-text-screen"));
+  // A quarter of a second later only the cursor's underline, one cell wide, has gone.
+  EXPECT_EQ(differing_pixels(run.shots.at("intro"), run.shots.at("cursor-off")),
+            platform::kGlyphWidth *
+                (platform::TextScreen::kCursorBottom - platform::TextScreen::kCursorTop + 1));
+}
+
+TEST(Start, ALineTypedWithABackspaceShowsOnTheTextScreenOnly) {
+  test::RigRun run = run_rig("type hello worle\nkey backspace\ntype d\nshot typed\nkey return",
+                             std::vector<std::string>{});
+  EXPECT_EQ(run.status, 100) << run.errors;
+  EXPECT_EQ(run.console, kIntro);
+  EXPECT_TRUE(test::matches_golden(run.shots.at("typed"), "intro-typed-line"));
+}
+
+TEST(Start, LinesAfterGraphicsStartAClearedTextScreen) {
+  test::RigRun run = run_rig("", std::vector<std::string>{}, {.no_mouse = true});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.text_rows[0], "Kelvora needs a mouse to be run, sorry...");
+  for (std::size_t row = 1; row < run.text_rows.size(); ++row)
+    EXPECT_EQ(run.text_rows[row], "") << row;
 }
 
 TEST(Start, DamagedDriverOrFontEndsWithStatusOneAndNoText) {

@@ -14,6 +14,7 @@
 
 #include "platform/font.h"
 #include "platform/graphics.h"
+#include "platform/text_screen.h"
 #include "tests/support/fake_host.h"
 
 namespace kelvora::platform {
@@ -72,7 +73,8 @@ class TextTest : public ::testing::Test {
   }
 
   test::FakeHost host;
-  Graphics g{host};
+  TextScreen text_screen;
+  Graphics g{host, text_screen};
   int font_ = DEFAULT_FONT, size_ = 1, horizontal_ = LEFT_TEXT, vertical_ = TOP_TEXT;
 };
 
@@ -133,7 +135,8 @@ TEST_F(TextTest, RegisteringRejectsDamagedFontData) {
   };
   {
     DamagedFont undamaged;
-    Graphics fresh{host};
+    TextScreen text_screen;
+    Graphics fresh{host, text_screen};
     EXPECT_EQ(fresh.registerbgifont(undamaged.font), SMALL_FONT);
     EXPECT_EQ(fresh.graphresult(), grOk);
   }
@@ -141,7 +144,8 @@ TEST_F(TextTest, RegisteringRejectsDamagedFontData) {
     SCOPED_TRACE(c.what);
     DamagedFont d;
     c.damage(d);
-    Graphics fresh{host};
+    TextScreen text_screen;
+    Graphics fresh{host, text_screen};
     EXPECT_LT(fresh.registerbgifont(d.font), 0);
     EXPECT_EQ(fresh.graphresult(), grInvalidFont);
   }
@@ -151,7 +155,8 @@ TEST_F(TextTest, ARejectedFontIsNotUsed) {
   DamagedFont d;
   d.font.magic = 0;
   // Where no sound font was registered, the font number draws nothing.
-  Graphics fresh{host};
+  TextScreen text_screen;
+  Graphics fresh{host, text_screen};
   fresh.registerbgidriver(linked_egavga_driver);
   int driver = DETECT, mode = 0;
   fresh.initgraph(driver, mode, "");

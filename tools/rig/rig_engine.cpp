@@ -42,7 +42,6 @@ class Captures {
     try {
       if (line.command == ScriptLine::Command::shot) {
         const platform::IndexedImage& screen = host_.screen();
-        if (screen.pixels.empty()) throw std::runtime_error("no screen has been shown yet");
         if (settings_.keep_in_memory) result_.shots[line.file] = screen;
         if (writes_file(line.file))
           save(line.file, [&] { platform::write_png(line.file, screen); });
@@ -118,6 +117,8 @@ RigResult run_script(const ScriptSource& script, const RigSettings& settings,
   result.status = status;
   result.tones = host.tones();
   result.final_screen = platform::image_of(pc.graphics().frame());
+  for (int row = 0; row < platform::TextScreen::kRows; ++row)
+    result.text_rows.push_back(pc.text_screen().row_text(row));
   result.state = context.state;
   result.layout = context.layout;
   return result;

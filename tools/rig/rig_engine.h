@@ -48,6 +48,7 @@ struct RigResult {
   std::map<std::string, std::string> dumps;             // JSON text, by name
   std::vector<std::string> files_written;
   platform::IndexedImage final_screen;  // the framebuffer when the program ended
+  std::vector<std::string> text_rows;   // the text screen then, each row without its end blanks
   GameState state;
   Layout layout;
 };

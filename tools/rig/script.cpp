@@ -73,13 +73,25 @@ class LineParser {
       line_.command = Command::move;
       expect(values == 2, "move takes X Y");
       position(1);
+    } else if (name == "type") {
+      line_.command = Command::type;
+      line_.text = rest_of_line(words_[0]);
+      for (char c : line_.text)
+        expect(c >= ' ' && c <= '~', "type takes printable ASCII characters only");
+    } else if (name == "key") {
+      line_.command = Command::key;
+      expect(values == 1 && (words_[1] == "return" || words_[1] == "backspace"),
+             "key takes return or backspace");
+      line_.key = words_[1] == "return" ? platform::ConsoleInput::kReturn
+                                        : platform::ConsoleInput::kBackspace;
     } else if (name == "wait") {
       line_.command = Command::wait;
       expect(values == 1, "wait takes MS");
       line_.ms = number(1, "MS", 0, kMaxWaitMs);
     } else if (name == "shot" || name == "dump") {
       line_.command = name == "shot" ? Command::shot : Command::dump;
-      line_.file = file_name(words_[0]);
+      line_.file = rest_of_line(words_[0]);
+      if (line_.file.back() == '/') fail("'" + line_.file + "' names a directory, not a file");
     } else {
       fail("unknown command '" + std::string(name) + "'");
     }
@@ -110,12 +122,13 @@ class LineParser {
 
   int buttons(std::size_t index) { return number(index, "BUTTONS", 1, kAllButtons); }
 
-  std::string file_name(std::string_view command) {
+  // What follows the command, without the blanks around it; never empty.
+  std::string rest_of_line(std::string_view command) {
     std::size_t after = static_cast<std::size_t>(command.data() - text_.data()) + command.size();
-    std::string_view name = trimmed(text_.substr(after));
-    if (name.empty()) fail(std::string(command) + " needs a file name");
-    if (name.back() == '/') fail("'" + std::string(name) + "' names a directory, not a file");
-    return std::string(name);
+    std::string_view rest = trimmed(text_.substr(after));
+    if (rest.empty())
+      fail(std::string(command) + (command == "type" ? " needs a text" : " needs a file name"));
+    return std::string(rest);
   }
 
   int number_;
@@ -158,11 +171,51 @@ std::optional<ScriptLine> ScriptReader::next() {
   return std::nullopt;
 }
 
+// The next character of a `type` line, each a step of its own.
+ScriptedEvent Timeline::key(bool continues_line) {
+  ScriptedEvent e;
+  e.kind = ScriptedEvent::Kind::key;
+  e.line = line_.number;
+  e.key = static_cast<unsigned char>(line_.text[typed_++]);
+  e.length = kMouseStep;
+  e.continues_line = continues_line;
+  return e;
+}
+
+std::optional<ScriptLine> Timeline::next_line() {
+  if (ahead_.empty()) return lines_();
+  ScriptLine line = std::move(ahead_.front());
+  ahead_.pop_front();
+  return line;
+}
+
+bool Timeline::keys_follow() {
+  for (std::size_t i = 0;; ++i) {
+    if (i == ahead_.size()) {
+      std::optional<ScriptLine> later = lines_();
+      if (!later) return false;
+      ahead_.push_back(std::move(*later));
+    }
+    switch (ahead_[i].command) {
+      case Command::type:
+      case Command::key:
+        return true;
+      case Command::wait:
+      case Command::shot:
+      case Command::dump:
+        break;
+      default:
+        return false;
+    }
+  }
+}
+
 std::optional<ScriptedEvent> Timeline::next() {
   if (release_) return std::exchange(release_, std::nullopt);
-  std::optional<ScriptLine> next_line = lines_();
-  if (!next_line) return std::nullopt;
-  line_ = std::move(*next_line);
+  if (typed_ < line_.text.size()) return key(true);
+  std::optional<ScriptLine> line = next_line();
+  if (!line) return std::nullopt;
+  line_ = std::move(*line);
   ScriptedEvent e;
   e.line = line_.number;
   e.x = line_.x;
@@ -187,14 +240,23 @@ std::optional<ScriptedEvent> Timeline::next() {
     case Command::move:
       e.kind = ScriptedEvent::Kind::move;
       break;
+    case Command::type:
+      typed_ = 0;
+      return key(false);
+    case Command::key:
+      e.kind = ScriptedEvent::Kind::key;
+      e.key = line_.key;
+      break;
     case Command::wait:
       e.kind = ScriptedEvent::Kind::pause;
       e.length = static_cast<Micros>(line_.ms) * 1000;
+      e.keys_follow = keys_follow();
       break;
     case Command::shot:
     case Command::dump:
       e.kind = ScriptedEvent::Kind::capture;
       e.length = 0;
+      e.keys_follow = keys_follow();
       break;
   }
   return e;

@@ -1,10 +1,12 @@
 // The rig's scripts: parsing the text, one command a line, and turning the lines into the
-// headless host's mouse timeline.
+// headless host's input timeline.
 //
 //   click [X Y]               left press, left release 20 ms later         (40 ms)
 //   press [X Y] [BUTTONS]     at X Y (moving there first) or at the pointer (20 ms)
 //   release [BUTTONS]         default: every button                         (20 ms)
 //   move X Y                                                                (20 ms)
+//   type TEXT                 printable characters typed on the console     (20 ms each)
+//   key return|backspace      one key on the console                        (20 ms)
 //   wait MS                                                                 (MS)
 //   shot FILE                 the screen as a PNG                           (0 ms)
 //   dump FILE                 the game state, layout and places as JSON     (0 ms)
@@ -12,6 +14,7 @@
 // BUTTONS is a mask: 1 left, 2 right, 4 middle; press defaults to 1. `#` starts a comment.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -25,13 +28,15 @@
 namespace kelvora::rig {
 
 struct ScriptLine {
-  enum class Command { click, press, release, move, wait, shot, dump };
+  enum class Command { click, press, release, move, type, key, wait, shot, dump };
   Command command = Command::wait;
   int number = 0;  // the line's number in the file, from 1
   int x = 0, y = 0;
   bool at_position = false;  // click, press: X Y were given
   int buttons = 0;
   int ms = 0;
+  int key = 0;       // key: a platform::ConsoleInput key
+  std::string text;  // type
   std::string file;  // shot, dump
 };
 
@@ -63,7 +68,7 @@ class ScriptReader {
   int number_ = 0;
 };
 
-// Turns script lines, taken one at a time, into the headless host's mouse timeline.
+// Turns script lines, taken one at a time, into the headless host's input timeline.
 class Timeline {
  public:
   explicit Timeline(ScriptSource lines) : lines_(std::move(lines)) {}
@@ -72,9 +77,16 @@ class Timeline {
   const ScriptLine& line() const { return line_; }
 
  private:
+  platform::ScriptedEvent key(bool continues_line);
+  std::optional<ScriptLine> next_line();
+  // Whether the first line ahead that is not a wait, shot or dump types keys.
+  bool keys_follow();
+
   ScriptSource lines_;
   ScriptLine line_;
   std::optional<platform::ScriptedEvent> release_;  // the later half of a click
+  std::size_t typed_ = 0;                           // the characters of a `type` line made
+  std::deque<ScriptLine> ahead_;                    // lines read to look past waits and captures
 };
 
 }  // namespace kelvora::rig
