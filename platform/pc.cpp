@@ -2,6 +2,8 @@
 // program polls the mouse, and the console on the text screen.
 #include "platform/pc.h"
 
+#include <limits>
+
 namespace kelvora::platform {
 
 namespace {
@@ -13,13 +15,13 @@ constexpr std::uint64_t kTextFrames = std::uint64_t{1} << 63;
 
 Pc::Pc(Host& host) : host_(host), graphics_(host, text_), time_(host.now()) {}
 
-void Pc::present() {
+Micros Pc::present() {
   if (!graphics_.active()) {
-    next_blink_ = text_.blink(host_.now());
+    const Micros next_blink = text_.blink(host_.now());
     Frame frame = text_.frame();
     frame.version = text_.version() | kTextFrames;
     host_.present(frame);
-    return;
+    return next_blink;
   }
   Frame frame = graphics_.frame();
   frame.cursor_visible = mouse_.cursor_visible();
@@ -27,6 +29,7 @@ void Pc::present() {
   frame.cursor_y = mouse_.y();
   frame.version = graphics_.version() + (mouse_.cursor_version() << 40);
   host_.present(frame);
+  return std::numeric_limits<Micros>::max();
 }
 
 MouseRegs Pc::mouse(const MouseRegs& in) {
@@ -75,11 +78,7 @@ int Pc::getchar() {
   if (!console_.has_pending()) {
     host_.flush_console();
     console_.begin_line();
-    while (console_.reading()) {
-      present();
-      host_.read_console(console_,
-                         graphics_.active() ? host_.now() + TextScreen::kBlinkHalf : next_blink_);
-    }
+    while (console_.reading()) host_.read_console(console_, present());
   }
   return console_.take();
 }

@@ -67,8 +67,9 @@ class Pc {
   // A character of standard input, read a line at a time; -1 at the end of input.
   int getchar();
 
-  // Shows the current screen; on the text screen the cursor blinks by the host's clock.
-  void present();
+  // Shows the current screen and returns when its picture next changes of itself: on the
+  // text screen the cursor blinks by the host's clock; the graphics screen never does.
+  Micros present();
 
  private:
   void catch_up();
@@ -83,7 +84,6 @@ class Pc {
   Micros time_;
   bool last_query_empty_ = false;
   bool sounding_ = false;
-  Micros next_blink_ = 0;  // when the text screen's cursor next turns on or off
 };
 
 }  // namespace kelvora::platform

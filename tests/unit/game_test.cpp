@@ -82,6 +82,7 @@ TEST(Game, LostWithTheSecretShownThenFarewell) {
     EXPECT_TRUE(run.console.ends_with(kFarewell));
     EXPECT_EQ(run.text_rows[0] + '\n', kFarewell);  // on the text screen, now cleared
     EXPECT_EQ(run.text_rows[1], "");
+    EXPECT_TRUE(test::matches_golden(run.last_shown, "farewell-text-screen"));
     const Layout& l = script.layout();
     for (int p = 0; p < 8; ++p)
       EXPECT_EQ(pixel(run.shots.at("lost"), secret_peg_x(l, p), static_cast<int>(l.secret_row_y)),

@@ -117,6 +117,7 @@ RigResult run_script(const ScriptSource& script, const RigSettings& settings,
   result.status = status;
   result.tones = host.tones();
   result.final_screen = platform::image_of(pc.graphics().frame());
+  result.last_shown = host.screen();
   for (int row = 0; row < platform::TextScreen::kRows; ++row)
     result.text_rows.push_back(pc.text_screen().row_text(row));
   result.state = context.state;

@@ -49,6 +49,7 @@ struct RigResult {
   std::vector<std::string> files_written;
   platform::IndexedImage final_screen;  // the framebuffer when the program ended
   std::vector<std::string> text_rows;   // the text screen then, each row without its end blanks
+  platform::IndexedImage last_shown;    // the last picture presented
   GameState state;
   Layout layout;
 };
