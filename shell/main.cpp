@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
         kelvora::platform::SdlHost host;
         kelvora::platform::Pc pc(host);
         kelvora::Context context(pc);
-        return kelvora::run_kelvora(context, argc, argv);
+        int status = kelvora::run_kelvora(context, argc, argv);
+        return host.hold_last_screen(status, [&] { return pc.present(); });
       },
       std::cerr);
 }

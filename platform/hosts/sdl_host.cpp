@@ -1,18 +1,23 @@
 // The desktop host.
 //
 // For: running Kelvora on a desktop. It puts together the window (sdl_host_window.*: the
-// picture at 4:3, sharp-scaled, and the real mouse) and the speaker (sdl_host_speaker.*: tones
-// through the sound device, each at its stamp to the sample), carries the console on standard
-// input and output, and keeps the time and the waits. An interrupt (Ctrl+C), SIGTERM or SIGHUP
-// ends the run with status 128 + the signal at the next wait, query or read: the speaker falls
-// silent at once, and a terminal's next prompt starts on a line of its own. Writes to a
-// closed output are dropped (SIGPIPE is ignored from the host's start on), so the game plays
-// on.
+// picture at 4:3, sharp-scaled, the real mouse and the keys typed on the text screen) and the
+// speaker (sdl_host_speaker.*: tones through the sound device, each at its stamp to the
+// sample), carries the console on standard input and output, and keeps the time and the
+// waits. One window serves the whole run: it opens with the first picture (the text screen's
+// introduction), shows the graphics screen while graphics are on and the text screen again
+// after them. A console read takes a line typed in the window or a line of standard input;
+// while the window can still deliver a line, the end of standard input alone does not end
+// the read, so a program started from a desktop menu waits for its player. An interrupt (Ctrl+C),
+// SIGTERM or SIGHUP ends the run with status 128 + the signal at the next wait, query or read: the
+// speaker falls silent at once, and a terminal's next prompt starts on a line of its own. Writes to
+// a closed output are dropped (SIGPIPE is ignored from the host's start on), so the game plays on.
 //
 // Depends on: SDL2 (video, events, audio) and POSIX poll, read, isatty and sigaction.
 //
-// Cannot: show anything without a display (open_display fails); play sound without a sound
-// device (the run goes on silent); promise vsync. One host per process.
+// Cannot: show anything without a display (the console alone then, and open_display fails);
+// play sound without a sound device (the run goes on silent); promise vsync. One host per
+// process.
 #include "platform/hosts/sdl_host.h"
 
 #include <SDL.h>
@@ -28,8 +33,11 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/hosts/sdl_host_speaker.h"
 #include "platform/hosts/sdl_host_window.h"
@@ -107,8 +115,53 @@ struct SdlHost::Impl {
   PresentLog present_log;
   SdlSpeaker speaker;
   std::unique_ptr<SdlWindow> window;
+  bool window_failed = false;
   std::string display_failure;
   bool console_at_line_start = true;
+  std::string input_line;  // standard input read so far of a line not yet ended
+  bool input_ended = false;
+
+  // The window, opened for a width x height screen the first time it is asked for.
+  SdlWindow* open_window(int width, int height) {
+    if (window == nullptr && !window_failed) {
+      window = SdlWindow::open(width, height, present_log, display_failure);
+      window_failed = window == nullptr;
+    }
+    return window.get();
+  }
+
+  // A line of standard input, if one has come: with its end, or the last bytes before the end
+  // of input, or empty at the end of input when no window can deliver a line instead.
+  std::optional<std::string> input_ready() {
+    while (!input_ended) {
+      pollfd ready_input{STDIN_FILENO, POLLIN, 0};
+      int ready = ::poll(&ready_input, 1, 0);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) return std::nullopt;
+      char c = 0;
+      ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &c, 1);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) return std::nullopt;
+      if (got == 1) {
+        input_line += c;
+        if (c != '\n') continue;
+        // A terminal echoes the line's end: what comes next starts a line.
+        if (isatty(STDIN_FILENO) == 1) console_at_line_start = true;
+        return std::exchange(input_line, {});
+      }
+      check_signal();  // a terminal that hung up ends the input and sends SIGHUP
+      input_ended = true;
+      if (!input_line.empty()) return std::exchange(input_line, {});
+    }
+    if (window != nullptr) return std::nullopt;
+    return std::string();
+  }
+
+  // Waits up to `milliseconds` for a key in the window, or for standard input.
+  void wait_for_console(int milliseconds) {
+    milliseconds = std::clamp(milliseconds, 1, kMaxBlockMs);
+    if (window != nullptr) return window->block(milliseconds, nullptr, false);
+    pollfd ready_input{STDIN_FILENO, POLLIN, 0};
+    ::poll(&ready_input, 1, milliseconds);
+  }
 
   // Ends the run when a signal has come.
   void check_signal() {
@@ -137,22 +190,18 @@ SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
 SdlHost::~SdlHost() = default;
 
 bool SdlHost::open_display(int width, int height) {
-  impl_->window.reset();
-  impl_->display_failure.clear();
-  impl_->window = SdlWindow::open(width, height, impl_->present_log, impl_->display_failure);
-  return impl_->window != nullptr;
+  return impl_->open_window(width, height) != nullptr;
 }
 
 std::string SdlHost::display_failure() {
   return impl_->display_failure;
 }
 
-void SdlHost::close_display() {
-  impl_->window.reset();
-}
+// The window stays: it shows the text screen now.
+void SdlHost::close_display() {}
 
 void SdlHost::present(const Frame& frame) {
-  if (impl_->window != nullptr) impl_->window->present(frame);
+  if (SdlWindow* window = impl_->open_window(frame.width, frame.height)) window->present(frame);
 }
 
 void SdlHost::poll_input(MouseDriver& mouse, bool idle) {
@@ -203,32 +252,46 @@ void SdlHost::flush_console() {
   std::fflush(stdout);
 }
 
-// A line straight from the descriptor, a byte at a time, so that waiting can be cut short by a
-// signal and the window is still looked after meanwhile.
-void SdlHost::read_console(ConsoleInput& input, Micros /*until*/) {
+// Keys typed in the window first, then standard input, which is read only as far as it has
+// come, so that waiting can be cut short by a signal and the window is looked after meanwhile.
+void SdlHost::read_console(ConsoleInput& input, Micros until) {
+  Impl& s = *impl_;
   std::fflush(stdout);
-  std::string line;
   for (;;) {
-    impl_->check_signal();
-    impl_->pump(nullptr, false);
-    pollfd ready_input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&ready_input, 1, kMaxBlockMs);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
-    char c = 0;
-    ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &c, 1);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got != 1) {
-      impl_->check_signal();  // a terminal that hung up ends the input and sends SIGHUP
-      break;
+    s.check_signal();
+    s.pump(nullptr, false);
+    if (s.window != nullptr) {
+      const std::string typed = s.window->take_typed();
+      for (char key : typed) input.key(key);
+      if (!typed.empty()) return;
     }
-    line += c;
-    if (c == '\n') {
-      // A terminal echoes the line's end: what comes next starts a line.
-      if (isatty(STDIN_FILENO) == 1) impl_->console_at_line_start = true;
-      break;
+    if (std::optional<std::string> line = s.input_ready()) {
+      input.input(*line);
+      return;
     }
+    const Micros left = until - now();
+    if (left <= 0) return;
+    s.wait_for_console(static_cast<int>((left + 999) / 1000));
   }
-  input.input(line);
+}
+
+int SdlHost::hold_last_screen(int status, const std::function<Micros()>& show) {
+  Impl& s = *impl_;
+  if (s.window == nullptr || s.window->closed() || ending_signal.load() != 0 ||
+      isatty(STDIN_FILENO) == 1)
+    return status;
+  s.window->set_title("Kelvora (ended: press a key or click to close)");
+  std::fflush(stdout);
+  for (;;) {
+    try {
+      s.check_signal();
+    } catch (const RunEnded& ended) {
+      return ended.status;
+    }
+    const Micros left = show() - now();
+    const int ms = static_cast<int>(std::clamp<Micros>((left + 999) / 1000, 1, kMaxBlockMs));
+    if (s.window->wait_for_dismissal(ms)) return status;
+  }
 }
 
 }  // namespace kelvora::platform

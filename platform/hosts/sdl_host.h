@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ class SdlHost : public Host {
   void write_console(std::string_view text) override;
   void flush_console() override;
   void read_console(ConsoleInput& input, Micros until) override;
+
+  // After the program has returned `status`: a window whose program was not started from a
+  // terminal stays on the last screen, its title saying the program has ended, until a key, a
+  // click or its close. `show` presents the screen and says when its picture next changes.
+  // Returns the status to end with: the program's, or 128 + a signal that came meanwhile.
+  int hold_last_screen(int status, const std::function<Micros()>& show);
 
  private:
   struct Impl;

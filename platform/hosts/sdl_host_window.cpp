@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/buttons.h"
 #include "platform/host.h"
@@ -102,14 +103,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     return nullptr;
   }
 
-  // The largest whole multiple of 640 x 480 that fits the desktop.
+  // The largest whole multiple of 640 x 480 that fits the desktop. Hidden until its first
+  // picture: making the renderer may replace the window with one it can draw in.
   int scale = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::max(1, std::min(usable.w / 640, usable.h / 480));
-  w->window_.reset(SDL_CreateWindow("Kelvora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    640 * scale, 480 * scale,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  w->window_.reset(SDL_CreateWindow(
+      "Kelvora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!w->window_) {
     failure = "the window could not be made: " + std::string(SDL_GetError());
     return nullptr;
@@ -125,10 +127,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     failure = "the window cannot be drawn in: " + std::string(SDL_GetError());
     return nullptr;
   }
-  SDL_Renderer* renderer = w->renderer_.get();
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
   return w;
 }
 
@@ -164,7 +162,13 @@ void SdlWindow::present(const Frame& frame) {
     cursor_visible_ = frame.cursor_visible;
     cursor_x_ = frame.cursor_x;
     cursor_y_ = frame.cursor_y;
+    if (bool text = frame.screen == ShownScreen::text; text != showing_text_) {
+      showing_text_ = text;
+      typed_.clear();
+      show_system_cursor();
+    }
   }
+  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window_.get());
   draw();
   if (uploaded) log_.present();
 }
@@ -280,6 +284,7 @@ void SdlWindow::block(int milliseconds, MouseDriver* mouse, bool follow_cursor) 
 void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
   switch (event.type) {
     case SDL_QUIT:
+      closed_ = true;
       throw RunEnded{kStatusClosed};
     case SDL_WINDOWEVENT:
       handle_window_event(event.window, mouse);
@@ -310,8 +315,13 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
       if (!event.key.repeat &&
           (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt)))
         toggle_fullscreen();
+      else
+        type(event);
       break;
     }
+    case SDL_TEXTINPUT:
+      type(event);
+      break;
     case SDL_RENDER_TARGETS_RESET:
       dirty_ = true;
       break;
@@ -328,6 +338,7 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
 void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* mouse) {
   switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
+      closed_ = true;
       throw RunEnded{kStatusClosed};
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (mouse != nullptr) mouse->release_all();
@@ -348,7 +359,7 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
   }
 }
 
-// Our cursor is drawn, and the system's hidden, while the pointer is over the picture.
+// Our cursor is drawn, and the system's hidden, while the pointer is over the graphics screen.
 void SdlWindow::track_pointer(int window_x, int window_y) {
   OutputPoint at = to_output(window_x, window_y);
   PictureRect r = output_picture_rect();
@@ -356,7 +367,66 @@ void SdlWindow::track_pointer(int window_x, int window_y) {
   if (over == pointer_over_picture_) return;
   pointer_over_picture_ = over;
   dirty_ = true;
-  SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+  show_system_cursor();
+}
+
+void SdlWindow::show_system_cursor() {
+  SDL_ShowCursor(pointer_over_picture_ && !showing_text_ ? SDL_DISABLE : SDL_ENABLE);
+}
+
+// Printable characters come as text, Return and Backspace as keys. A type-ahead of a few keys
+// is kept for the next read of the console, as a keyboard's buffer keeps it.
+void SdlWindow::type(const SDL_Event& event) {
+  constexpr std::size_t kTypeAhead = 16;
+  if (!showing_text_) return;
+  auto add = [&](char key) {
+    if (typed_.size() < kTypeAhead) typed_ += key;
+  };
+  if (event.type == SDL_TEXTINPUT) {
+    for (const char* c = event.text.text; *c != '\0'; ++c)
+      if (*c >= ' ' && *c <= '~') add(*c);
+    return;
+  }
+  SDL_Keycode key = event.key.keysym.sym;
+  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && !event.key.repeat)
+    add(static_cast<char>(ConsoleInput::kReturn));
+  else if (key == SDLK_BACKSPACE)
+    add(static_cast<char>(ConsoleInput::kBackspace));
+}
+
+std::string SdlWindow::take_typed() {
+  return std::exchange(typed_, {});
+}
+
+void SdlWindow::set_title(const char* title) {
+  SDL_SetWindowTitle(window_.get(), title);
+}
+
+bool SdlWindow::wait_for_dismissal(int milliseconds) {
+  SDL_Event event;
+  if (!SDL_WaitEventTimeout(&event, milliseconds)) {
+    if (dirty_) draw();
+    return false;
+  }
+  do {
+    switch (event.type) {
+      case SDL_QUIT:
+      case SDL_KEYDOWN:
+      case SDL_MOUSEBUTTONDOWN:
+        return true;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return true;
+        handle_window_event(event.window, nullptr);
+        break;
+      case SDL_MOUSEMOTION:
+        track_pointer(event.motion.x, event.motion.y);
+        break;
+      default:
+        break;
+    }
+  } while (SDL_PollEvent(&event));
+  if (dirty_) draw();
+  return false;
 }
 
 void SdlWindow::move_pointer(int x, int y) {

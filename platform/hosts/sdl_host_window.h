@@ -1,7 +1,9 @@
-// SdlWindow: the desktop host's window. It shows the framebuffer in a resizable window at 4:3
-// with black bars, scaled sharp (picture_rect.h), with our arrow cursor drawn over the picture
-// while the real pointer is over it; turns the real mouse into driver input; F11 and Alt+Enter
-// switch full screen.
+// SdlWindow: the desktop host's window. It shows the screen the PC shows (the text screen or
+// the graphics screen) in a resizable window at 4:3 with black bars, scaled sharp
+// (picture_rect.h), with our arrow cursor drawn over the graphics screen while the real pointer
+// is over it; turns the real mouse into driver input and keys typed on the text screen into
+// console keys; F11 and Alt+Enter switch full screen. It is made hidden and shown with its
+// first picture, so no other picture and no other window flashes up first.
 //
 // Depends on: SDL2 video and events. Cannot: open without a display (also not on the toolkit's
 // offscreen and dummy drivers unless SDL_VIDEODRIVER names them); move the real pointer while
@@ -51,7 +53,16 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
+  // Shows the frame; the window appears with the first one.
   void present(const Frame& frame);
+  // The console keys (ConsoleInput) typed since the last call, while the text screen showed.
+  std::string take_typed();
+  void set_title(const char* title);
+  // Whether the player has closed the window (the run then ends).
+  bool closed() const { return closed_; }
+  // Waits up to `milliseconds` for a key, a click or the window's close, and says whether one
+  // came; the picture is kept up to date meanwhile.
+  bool wait_for_dismissal(int milliseconds);
   // Delivers every pending event; true when there was one. Whatever is drawn shows the cursor
   // where the driver has it now. With `follow_cursor` (during a wait, when no frame comes to
   // show it) a moved cursor is drawn at once; otherwise the next frame shows it. The window's
@@ -71,6 +82,8 @@ class SdlWindow {
   void handle(const SDL_Event& event, MouseDriver* mouse);
   void handle_window_event(const SDL_WindowEvent& event, MouseDriver* mouse);
   void track_pointer(int window_x, int window_y);
+  void type(const SDL_Event& event);
+  void show_system_cursor();
 
   // Coordinates: window points and output pixels, through the picture's rectangle.
   PictureRect output_picture_rect() const;
@@ -93,6 +106,9 @@ class SdlWindow {
   int cursor_x_ = 0, cursor_y_ = 0;
   bool pointer_over_picture_ = false;
   std::optional<Point> warp_target_;  // where our own pointer move lands, not real motion
+  bool showing_text_ = false;
+  std::string typed_;
+  bool closed_ = false;
 };
 
 }  // namespace kelvora::platform

@@ -9,7 +9,7 @@ Cases:
   start-ega  the same for the 640 x 350 screen (-e) shown at 4:3
   game       a whole game: "start game", pegs placed, the secret read from the one second
              of "cheat", a wrong line rated five white, the secret entered and rated five
-             black, the won display, "exit" and status 4
+             black, the won display, "exit", a key on the text screen and status 4
 
 Screen pixel (x, y) of a 640 x 480 screen is the 2 x 2 block at window point (2x, 2y) on the
 1280 x 960 window the program opens on the 1280 x 1024 X screen. Every place clicked or looked
@@ -190,7 +190,10 @@ def case_game(args):
             check(shown != region(options_phase, *message_area, step=2),
                   "the message area still shows the options phase")
 
+            # Started without a terminal, the window waits on the text screen for a key.
             click(x, window, button(dump, "exit_button"))
+            time.sleep(0.3)
+            x.tool("xdotool", "key", "--window", window, "space")
             status, errors = program.finish()
             check(status == 4, f"\"exit\" after a won game ended with status {status}: {errors}")
 
