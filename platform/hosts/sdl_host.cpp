@@ -4,14 +4,15 @@
 // picture at 4:3, sharp-scaled, the real mouse and the keys typed on the text screen) and the
 // speaker (sdl_host_speaker.*: tones through the sound device, each at its stamp to the
 // sample), carries the console on standard input and output, and keeps the time and the
-// waits. One window serves the whole run: it opens with the first picture (the text screen's
-// introduction), shows the graphics screen while graphics are on and the text screen again
-// after them. A console read takes a line typed in the window or a line of standard input;
-// while the window can still deliver a line, the end of standard input alone does not end
-// the read, so a program started from a desktop menu waits for its player. An interrupt (Ctrl+C),
-// SIGTERM or SIGHUP ends the run with status 128 + the signal at the next wait, query or read: the
-// speaker falls silent at once, and a terminal's next prompt starts on a line of its own. Writes to
-// a closed output are dropped (SIGPIPE is ignored from the host's start on), so the game plays on.
+// waits. One window serves the whole run: made at the start, it appears with the first
+// picture (the text screen's introduction), shows the graphics screen while graphics are on
+// and the text screen again after them. A console read takes a line typed in the window or a line
+// of standard input; while the window can still deliver a line, the end of standard input alone
+// does not end the read, so a program started from a desktop menu waits for its player. An
+// interrupt (Ctrl+C), SIGTERM or SIGHUP ends the run with status 128 + the signal at the next wait,
+// query or read: the speaker falls silent at once, and a terminal's next prompt starts on a line of
+// its own. Writes to a closed output are dropped (SIGPIPE is ignored from the host's start on), so
+// the game plays on.
 //
 // Depends on: SDL2 (video, events, audio) and POSIX poll, read, isatty and sigaction.
 //
@@ -114,21 +115,14 @@ struct SdlHost::Impl {
   SdlLibrary library;
   PresentLog present_log;
   SdlSpeaker speaker;
-  std::unique_ptr<SdlWindow> window;
-  bool window_failed = false;
   std::string display_failure;
+  // Made at the start, hidden until its first picture, so the time it takes does not fall
+  // into a wait of the program.
+  std::unique_ptr<SdlWindow> window =
+      SdlWindow::open(kScreenWidth, kMaxScreenHeight, present_log, display_failure);
   bool console_at_line_start = true;
   std::string input_line;  // standard input read so far of a line not yet ended
   bool input_ended = false;
-
-  // The window, opened for a width x height screen the first time it is asked for.
-  SdlWindow* open_window(int width, int height) {
-    if (window == nullptr && !window_failed) {
-      window = SdlWindow::open(width, height, present_log, display_failure);
-      window_failed = window == nullptr;
-    }
-    return window.get();
-  }
 
   // A line of standard input, if one has come: with its end, or the last bytes before the end
   // of input, or empty at the end of input when no window can deliver a line instead.
@@ -189,8 +183,9 @@ struct SdlHost::Impl {
 SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
 SdlHost::~SdlHost() = default;
 
-bool SdlHost::open_display(int width, int height) {
-  return impl_->open_window(width, height) != nullptr;
+// The window is there from the start, or there is no display.
+bool SdlHost::open_display(int /*width*/, int /*height*/) {
+  return impl_->window != nullptr;
 }
 
 std::string SdlHost::display_failure() {
@@ -201,7 +196,7 @@ std::string SdlHost::display_failure() {
 void SdlHost::close_display() {}
 
 void SdlHost::present(const Frame& frame) {
-  if (SdlWindow* window = impl_->open_window(frame.width, frame.height)) window->present(frame);
+  if (impl_->window != nullptr) impl_->window->present(frame);
 }
 
 void SdlHost::poll_input(MouseDriver& mouse, bool idle) {

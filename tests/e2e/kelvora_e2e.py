@@ -94,6 +94,13 @@ def start(args, x, flags, name):
         time.sleep(0.1)
 
 
+def dismiss(x, window):
+    """A key on the window that waits at the end. The window may be gone before the key is
+    released, which xdotool reports as a failure: the program's status tells instead."""
+    subprocess.run(["xdotool", "key", "--window", window, "space"], env=x.env,
+                   capture_output=True, timeout=20)
+
+
 def start_and_close(args, flags, name):
     require("Xvfb", "xdotool", "import", "convert")
     with XServer() as x:
@@ -193,7 +200,7 @@ def case_game(args):
             # Started without a terminal, the window waits on the text screen for a key.
             click(x, window, button(dump, "exit_button"))
             time.sleep(0.3)
-            x.tool("xdotool", "key", "--window", window, "space")
+            dismiss(x, window)
             status, errors = program.finish()
             check(status == 4, f"\"exit\" after a won game ended with status {status}: {errors}")
 

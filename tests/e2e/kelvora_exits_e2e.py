@@ -66,10 +66,13 @@ def start_game(args, env, **streams):
 
 
 def window_of(x, program):
-    """The program's window; a program that ended instead is reported with its status."""
+    """The program's window once it shows the game; a program that ended instead is reported
+    with its status."""
     try:
-        return x.find_window("Kelvora")
-    except subprocess.SubprocessError:
+        window = x.find_window("Kelvora")
+        wait_for_the_game(x, window)
+        return window
+    except (subprocess.SubprocessError, AssertionError):
         if program.poll() is not None:
             raise AssertionError(f"the program ended with status {program.returncode} before "
                                  f"its window showed: {program.stderr.read()!r}")
@@ -151,6 +154,15 @@ def expect_end(terminal, status, expected_status, after_prompt, how):
     check(tail in after_prompt, f"{how}: the terminal shows {tail!r} after the prompt")
 
 
+def wait_for_the_game(x, window):
+    """Until the window shows the graphics screen, not the text screen it opens with, whose
+    light grey (0xAA) is the brightest it has."""
+    deadline = time.monotonic() + 5
+    while max(x.capture(window).data) <= 0xAA:
+        check(time.monotonic() < deadline, "the game did not start")
+        time.sleep(0.05)
+
+
 def case_signals(args):
     require("Xvfb", "xdotool")
     with XServer() as x:
@@ -176,7 +188,7 @@ def case_signals(args):
             terminal.read_until(PROMPT)
             before = terminal.settings()
             os.write(terminal.master, b"\r")
-            x.find_window("Kelvora")
+            wait_for_the_game(x, x.find_window("Kelvora"))
             os.kill(terminal.pid, signal.SIGTERM)
             status = terminal.finish()
             expect_end(terminal, status, 143, (b"\r\n",), "SIGTERM in the game")

@@ -26,8 +26,8 @@ import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelvora_e2e import (START_GAME, WINDOW_HEIGHT, WINDOW_WIDTH, click, read_png,  # noqa: E402
-                         rig_shot, screen_rows)
+from kelvora_e2e import (START_GAME, WINDOW_HEIGHT, WINDOW_WIDTH, click, dismiss,  # noqa: E402
+                         read_png, rig_shot, screen_rows)
 from sdl_host_e2e import check, close_ends_with_zero  # noqa: E402
 from x_session import Child, XServer, require, run_case  # noqa: E402
 
@@ -164,7 +164,7 @@ def case_farewell(args):
                   f"the title does not say the program has ended: {title!r}")
             time.sleep(0.5)
             check(program.process.poll() is None, "the window did not wait for the player")
-            x.tool("xdotool", "key", "--window", window, "space")
+            dismiss(x, window)
             status, errors = program.finish()
             check(status == 0, f"the farewell ended with status {status}: {errors}")
 
