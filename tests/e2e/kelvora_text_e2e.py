@@ -4,9 +4,10 @@
     kelvora_text_e2e.py CASE --kelvora PATH --rig PATH --close-request PATH --work DIR
 
 Cases:
-  intro      the window's first picture is the introduction on the text screen, as the rig
-             shows it; a line typed in the window echoes there, Backspace takes a character
-             back, and Return starts the game (the options phase, as the rig shows it)
+  intro      started with standard input at its end, as from a desktop menu: the window's
+             first picture is the introduction on the text screen, as the rig shows it, and it
+             waits; a line typed in the window echoes there, Backspace takes a character back,
+             and Return starts the game (the options phase, as the rig shows it)
   stdin      with the introduction shown, a line on standard input starts the game
   farewell   a game given up and "exit": the window goes back to the text screen, which shows
              the farewell, and stays there, its title saying the program has ended, until a
@@ -103,8 +104,10 @@ def case_intro(args):
     options_phase = rig_shot(args, [], "options-phase")
     typed = rig_text_shot(args, ["type abc", "key backspace"], "typed")
     with XServer() as x:
-        program, window = start_on_the_introduction(args, x)
+        program, window = start_on_the_introduction(args, x, stdin=subprocess.DEVNULL)
         with program:
+            time.sleep(0.3)
+            check(program.process.poll() is None, "the end of standard input ended the read")
             x.tool("xdotool", "type", "--window", window, "abc")
             x.tool("xdotool", "key", "--window", window, "BackSpace")
             wait_for_text_screen(args, x, window, typed, (27, 12), "typed")
