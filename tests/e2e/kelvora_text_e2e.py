@@ -18,7 +18,6 @@ screen: each pixel is two columns wide and 2.4 rows high (see kelvora_e2e.screen
 """
 
 import argparse
-import json
 import os
 import pty
 import subprocess
@@ -27,15 +26,15 @@ import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelvora_e2e import (START_GAME, WINDOW_HEIGHT, WINDOW_WIDTH, click, dismiss,  # noqa: E402
-                         read_png, rig_shot, screen_rows)
+from kelvora_e2e import (WINDOW_HEIGHT, WINDOW_WIDTH, click, dismiss, read_png,  # noqa: E402
+                         screen_rows)
+from rig_places import button, middle, rig_dialog, rig_start  # noqa: E402
 from sdl_host_e2e import check, close_ends_with_zero  # noqa: E402
 from x_session import Child, XServer, require, run_case  # noqa: E402
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden")
 TEXT_HEIGHT = 400
 CELL_WIDTH, CELL_HEIGHT = 8, 16
-END_GAME_DIALOG_YES = (100, 122)  # the first button of the dialog whose box is at (50, 50)
 LOSS_TUNE_S = 0.8
 
 
@@ -76,20 +75,6 @@ def rig_text_shot(args, lines, name):
     return read_png(shot)
 
 
-def button_middle(args, name):
-    """The middle of a panel button, from the rig's dump of the start screen."""
-    dump = os.path.join(args.work, "start.json")
-    if not os.path.exists(dump):
-        script = os.path.join(args.work, "dump.rig")
-        with open(script, "w") as file:
-            file.write(f"dump {dump}\n")
-        subprocess.run([args.rig, "--script", script], stdin=subprocess.DEVNULL,
-                       capture_output=True, timeout=30)
-    with open(dump) as file:
-        rect = json.load(file)[name]
-    return (rect["left"] + rect["right"]) // 2, (rect["top"] + rect["bottom"]) // 2
-
-
 def start_on_the_introduction(args, x, stdin=subprocess.PIPE):
     program = Child([args.kelvora], x.env, stdin=stdin)
     window = x.find_window("Kelvora")
@@ -101,7 +86,7 @@ def start_on_the_introduction(args, x, stdin=subprocess.PIPE):
 
 def case_intro(args):
     require("Xvfb", "xdotool", "import", "convert")
-    options_phase = rig_shot(args, [], "options-phase")
+    options_phase = read_png(rig_start(args.rig, args.work, [], "options-phase")[0])
     typed = rig_text_shot(args, ["type abc", "key backspace"], "typed")
     with XServer() as x:
         program, window = start_on_the_introduction(args, x, stdin=subprocess.DEVNULL)
@@ -129,7 +114,7 @@ def wait_for_graphics(args, x, window, expected, name, timeout=5):
 
 def case_stdin(args):
     require("Xvfb", "xdotool", "import", "convert")
-    options_phase = rig_shot(args, [], "options-phase")
+    options_phase = read_png(rig_start(args.rig, args.work, [], "options-phase")[0])
     with XServer() as x:
         program, window = start_on_the_introduction(args, x)
         with program:
@@ -143,23 +128,26 @@ def case_stdin(args):
             close_ends_with_zero(args, x, window, program)
 
 
-def give_up_and_exit(args, x, window):
-    click(x, window, START_GAME)
-    click(x, window, button_middle(args, "end_game_button"))
-    click(x, window, END_GAME_DIALOG_YES)
+def give_up_and_exit(x, window, places, dialog):
+    """"start game", "end game" confirmed, the loss tune, "exit"."""
+    click(x, window, button(places, "start_game_button"))
+    click(x, window, button(places, "end_game_button"))
+    click(x, window, middle(dialog["buttons"][0]["outline"]))
     time.sleep(LOSS_TUNE_S)
-    click(x, window, button_middle(args, "exit_button"))
+    click(x, window, button(places, "exit_button"))
 
 
 def case_farewell(args):
     require("Xvfb", "xdotool", "import", "convert")
     farewell = read_png(os.path.join(GOLDEN, "farewell-text-screen.png"))
+    _, places = rig_start(args.rig, args.work, [], "start")
+    dialog = rig_dialog(args.rig, args.work, [], "end-game-dialog", places, "end_game_button")
     with XServer() as x:
         program, window = start_on_the_introduction(args, x)
         with program:
             x.tool("xdotool", "key", "--window", window, "Return")
             time.sleep(0.5)
-            give_up_and_exit(args, x, window)
+            give_up_and_exit(x, window, places, dialog)
             x.park_pointer()
             wait_for_text_screen(args, x, window, farewell, (0, 1), "farewell")
             title = x.tool("xdotool", "getwindowname", window).strip()
@@ -178,7 +166,7 @@ def case_farewell(args):
             with program:
                 os.write(controller, b"\n")
                 time.sleep(0.5)
-                give_up_and_exit(args, x, window)
+                give_up_and_exit(x, window, places, dialog)
                 status, errors = program.finish()
                 check(status == 0, f"from a terminal the run ended with status {status}: {errors}")
         finally:
