@@ -1,7 +1,8 @@
 // Fuzzes the rig's script parser: any text either parses or raises ScriptError naming a line
 // of the text. Parsed lines carry values in their ranges, in increasing line order; reading
 // the same text from a stream gives the same lines; and the timeline has one step a line, two
-// for a click.
+// for a click, one a character for `type`, with its waits and captures saying whether keys
+// come next.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +34,7 @@ bool in(int value, int low, int high) {
 bool same(const ScriptLine& a, const ScriptLine& b) {
   return a.command == b.command && a.number == b.number && a.x == b.x && a.y == b.y &&
          a.at_position == b.at_position && a.buttons == b.buttons && a.ms == b.ms &&
-         a.file == b.file;
+         a.file == b.file && a.key == b.key && a.text == b.text;
 }
 
 int line_count(std::string_view text) {
@@ -55,6 +56,15 @@ void check_line(const ScriptLine& l) {
       break;
     case Command::move:
       check(l.at_position, "a move has X Y");
+      break;
+    case Command::type:
+      check(!l.text.empty() && l.text.front() != ' ' && l.text.back() != ' ', "a trimmed text");
+      for (char c : l.text) check(in(c, ' ', '~'), "printable ASCII");
+      break;
+    case Command::key:
+      check(l.key == kelvora::platform::ConsoleInput::kReturn ||
+                l.key == kelvora::platform::ConsoleInput::kBackspace,
+            "Return or Backspace");
       break;
     case Command::wait:
       check(in(l.ms, 0, 24 * 60 * 60 * 1000), "MS in range");
@@ -110,11 +120,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return lines[next++];
   });
   std::size_t steps = 0, expected = 0;
-  for (const ScriptLine& l : lines) expected += l.command == Command::click ? 2 : 1;
+  for (const ScriptLine& l : lines)
+    expected += l.command == Command::click ? 2 : l.command == Command::type ? l.text.size() : 1;
   while (auto step = timeline.next()) {
-    check(step->line == timeline.line().number, "a step names its line");
+    const ScriptLine& line = timeline.line();
+    check(step->line == line.number, "a step names its line");
+    if (line.command == Command::wait || line.command == Command::shot ||
+        line.command == Command::dump) {
+      bool keys = false;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].number <= line.number) continue;
+        const Command c = lines[i].command;
+        if (c == Command::wait || c == Command::shot || c == Command::dump) continue;
+        keys = c == Command::type || c == Command::key;
+        break;
+      }
+      check(step->keys_follow == keys, "waits and captures know whether keys come next");
+    }
     ++steps;
   }
-  check(steps == expected, "one step a line, two for a click");
+  check(steps == expected, "one step a line, two for a click, one a typed character");
   return 0;
 }
