@@ -6,10 +6,10 @@
 #include "devices/push_button.h"
 #include "devices/saved_area.h"
 #include "devices/sound.h"
+#include "records/context.h"
 #include "rules/options_phase.h"
 #include "rules/secret.h"
 #include "screen/board.h"
-#include "shell/context.h"
 
 namespace kelvora {
 

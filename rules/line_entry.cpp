@@ -4,10 +4,10 @@
 
 #include "devices/mouse.h"
 #include "devices/sound.h"
+#include "records/context.h"
 #include "rules/commands.h"
 #include "screen/board.h"
 #include "screen/panel.h"
-#include "shell/context.h"
 
 namespace kelvora {
 

@@ -7,7 +7,7 @@
 #include "devices/mouse.h"
 #include "devices/push_button.h"
 #include "devices/sound.h"
-#include "shell/context.h"
+#include "records/context.h"
 
 namespace kelvora {
 

@@ -4,8 +4,8 @@
 // position holding the guessed colour.
 #include "rules/rating.h"
 
+#include "records/context.h"
 #include "screen/board.h"
-#include "shell/context.h"
 
 namespace kelvora {
 

@@ -2,7 +2,7 @@
 // a unique secret would repeat a colour.
 #include "rules/secret.h"
 
-#include "shell/context.h"
+#include "records/context.h"
 
 namespace kelvora {
 

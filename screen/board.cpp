@@ -4,7 +4,7 @@
 #include <string>
 
 #include "devices/mouse.h"
-#include "shell/context.h"
+#include "records/context.h"
 
 namespace kelvora {
 

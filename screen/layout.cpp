@@ -2,7 +2,7 @@
 // the settings, and real-valued panel positions scaled from a 480-line design.
 #include "screen/layout.h"
 
-#include "shell/context.h"
+#include "records/context.h"
 
 namespace kelvora {
 

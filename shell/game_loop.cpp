@@ -3,13 +3,13 @@
 #include "shell/game_loop.h"
 
 #include "devices/sound.h"
+#include "records/context.h"
 #include "rules/line_entry.h"
 #include "rules/options_phase.h"
 #include "rules/rating.h"
 #include "rules/secret.h"
 #include "screen/board.h"
 #include "screen/end_display.h"
-#include "shell/context.h"
 
 namespace kelvora {
 

@@ -5,7 +5,7 @@
 
 #include "platform/font.h"
 #include "platform/graphics.h"
-#include "shell/context.h"
+#include "records/context.h"
 
 namespace kelvora {
 

@@ -4,8 +4,8 @@
 
 #include "platform/font.h"
 #include "platform/pc.h"
+#include "records/context.h"
 #include "screen/layout.h"
-#include "shell/context.h"
 #include "tests/support/fake_host.h"
 
 namespace kelvora::test {

@@ -15,7 +15,7 @@
 
 #include "platform/hosts/headless_host.h"
 #include "platform/png/png_file.h"
-#include "shell/context.h"
+#include "records/context.h"
 #include "tools/rig/script.h"
 
 namespace kelvora::rig {

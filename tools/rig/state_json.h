@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "shell/context.h"
+#include "records/context.h"
 
 namespace kelvora::rig {
 
