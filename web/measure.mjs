@@ -6,13 +6,11 @@
 //   node web/measure.mjs [SECONDS]      SECONDS of each CPU sample, default 30
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { Player } from './tests/player.mjs';
-import { openPage, rigStart, Screen, startBrowser, startProgram } from './tests/support.mjs';
+import { openPage, rigStart, Screen, SITE, startBrowser, startProgram } from './tests/support.mjs';
 
-const SITE = fileURLToPath(new URL('../build-web-wasm/site', import.meta.url));
 const seconds = Number(process.argv[2] ?? 30);
 
 function sizes() {
@@ -102,7 +100,7 @@ async function inputToFrame(page) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-console.log('Built files (build-web-wasm/site), raw and gzipped:');
+console.log(`Built files (${SITE}), raw and gzipped:`);
 sizes();
 
 const session = await startBrowser();

@@ -1,8 +1,8 @@
 // A static file server for the built page, on 127.0.0.1 only. Run directly it serves the
-// folder given (default: the web build's site folder) and prints the address; the browser
-// tests start it in-process on a free port.
+// folder given (scripts/web gives the web build's site folder) and prints the address; the
+// browser tests start it in-process on a free port.
 //
-//   node web/serve.mjs [FOLDER] [PORT]
+//   node web/serve.mjs FOLDER [PORT]
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -46,8 +46,11 @@ export function serve(folder, port = 0) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const here = fileURLToPath(new URL('.', import.meta.url));
-  const folder = process.argv[2] ?? join(here, '..', 'build-web-wasm', 'site');
+  const folder = process.argv[2];
+  if (!folder) {
+    console.error('usage: node web/serve.mjs FOLDER [PORT]');
+    process.exit(2);
+  }
   const { url } = await serve(folder, Number(process.argv[3] ?? 8080));
   console.log(`Kelvora is served at ${url}`);
 }

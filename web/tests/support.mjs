@@ -11,8 +11,17 @@ import { chromium } from 'playwright-core';
 import { serve } from '../serve.mjs';
 
 const REPO = fileURLToPath(new URL('../..', import.meta.url));
-const SITE = process.env.KELVORA_SITE ?? join(REPO, 'build-web-wasm', 'site');
-const RIG = process.env.KELVORA_RIG ?? join(REPO, 'build-web', 'kelvora-rig');
+
+// A build folder as scripts/build-folders names it.
+function buildFolder(name) {
+  const lines = readFileSync(join(REPO, 'scripts', 'build-folders'), 'utf8').split('\n');
+  const line = lines.find((l) => l.startsWith(`${name}=`));
+  if (!line) throw new Error(`scripts/build-folders names no ${name}`);
+  return join(REPO, line.slice(name.length + 1).trim());
+}
+
+export const SITE = process.env.KELVORA_SITE ?? join(buildFolder('web_build'), 'site');
+const RIG = process.env.KELVORA_RIG ?? join(buildFolder('release_build'), 'kelvora-rig');
 
 // The 16 colours of the screen, as 0xRRGGBB, by colour number.
 export const PALETTE = [
