@@ -10,11 +10,6 @@ namespace kelvora {
 
 using namespace platform;
 
-namespace {
-
-
-}  // namespace
-
 void draw_screen_border(Context& c) {
   Graphics& gr = c.gr;
   int saved = gr.getcolor();
