@@ -52,6 +52,19 @@ void write_png(const std::string& path, const IndexedImage& image) {
     fail(path, png);
 }
 
+void write_png(const std::string& path, const RgbImage& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3)
+    throw std::runtime_error(path + ": not a picture of RGB triples");
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), image.width * 3, nullptr))
+    fail(path, png);
+}
+
 IndexedImage read_png(const std::string& path) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;

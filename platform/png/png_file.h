@@ -1,6 +1,6 @@
 // IndexedImage, a picture of 16-colour numbers with the palette that shows them, and its PNG
 // file form: written as a 4-bit palette PNG so that reading it back gives the same colour
-// numbers and palette exactly.
+// numbers and palette exactly. RgbImage, a true-colour picture, written as an 8-bit RGB PNG.
 #pragma once
 
 #include <array>
@@ -21,12 +21,19 @@ struct IndexedImage {
   bool operator==(const IndexedImage&) const = default;
 };
 
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;  // width * height red, green, blue triples, row by row
+};
+
 // The picture of a frame, without the cursor.
 IndexedImage image_of(const Frame& frame);
 
-// Both throw std::runtime_error naming the file when it cannot be written or read, or when
+// Each throws std::runtime_error naming the file when it cannot be written or read, or when
 // the file read is not a palette PNG of at most 16 colours.
 void write_png(const std::string& path, const IndexedImage& image);
+void write_png(const std::string& path, const RgbImage& image);
 IndexedImage read_png(const std::string& path);
 
 }  // namespace kelvora::platform
