@@ -3,7 +3,7 @@
 started from the folder it was unpacked into.
 
     package_test.py CASE --cpack PATH --config CPackConfig.cmake --readme README.md
-                    --close-request PATH --work DIR
+                    --rig PATH --close-request PATH --work DIR
 
 Cases (build first: the others read what it left in DIR):
   build     cpack makes the .deb, and dpkg-deb unpacks it into DIR/root
@@ -11,8 +11,10 @@ Cases (build first: the others read what it left in DIR):
             links; the program, its Kelvra link, the menu entry, the icon at every size, the
             AppStream metadata, the manual page, the notices and the changelog are where a
             Debian system looks for them, and each passes its own validator
-  starts    the unpacked program, started by the name the introduction gives it, waits at the
-            introduction, opens its window and ends with status 0 when the window is closed
+  starts    the unpacked program, started as a desktop menu starts it (standard input at its
+            end) by the name the introduction gives it: its window shows the introduction on
+            the text screen and waits; Return in the window starts the game, whose options
+            phase is the rig's, and closing the window ends the run with status 0
 """
 
 import argparse
@@ -20,7 +22,6 @@ import glob
 import gzip
 import os
 import re
-import select
 import shutil
 import struct
 import subprocess
@@ -30,11 +31,15 @@ import xml.etree.ElementTree as ElementTree
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from x_session import XServer, require, run_case  # noqa: E402
+from kelvora_e2e import read_png  # noqa: E402
+from kelvora_text_e2e import GOLDEN, wait_for_graphics, wait_for_text_screen  # noqa: E402
+from rig_places import rig_start  # noqa: E402
+from sdl_host_e2e import close_ends_with_zero  # noqa: E402
+from x_session import Child, XServer, require, run_case  # noqa: E402
 
 APP_ID = "org.kelvora.Kelvora"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-PROMPT = b"hit return to continue..."
+INTRO_CURSOR = (25, 12)  # the text screen's cell after "hit return to continue..."
 
 
 def check(condition, message):
@@ -152,43 +157,23 @@ def case_contents(args):
           f"metadata {release}")
 
 
-def read_until(process, wanted, timeout):
-    """Standard output up to and including `wanted`, waiting up to `timeout` seconds."""
-    seen = b""
-    deadline = time.monotonic() + timeout
-    while wanted not in seen:
-        ready, _, _ = select.select([process.stdout], [], [], max(0, deadline - time.monotonic()))
-        chunk = os.read(process.stdout.fileno(), 4096) if ready else b""
-        check(chunk, f"no {wanted!r} on standard output; seen {seen!r}")
-        seen += chunk
-    return seen
-
-
 def case_starts(args):
-    require("Xvfb", "xdotool")
+    require("Xvfb", "xdotool", "import", "convert")
+    options_phase = read_png(rig_start(args.rig, args.work, [], "options-phase")[0])
+    intro = read_png(os.path.join(GOLDEN, "intro-text-screen.png"))
     with XServer() as x:
+        # As a desktop menu starts it: standard input at its end, a home of its own.
         env = dict(x.env, HOME=os.path.join(args.work, "home"),
                    XDG_CONFIG_HOME=os.path.join(args.work, "config"))
-        program = subprocess.Popen([root(args, "/usr/games/Kelvra")], env=env,
-                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
-        try:
-            intro = read_until(program, PROMPT, 10)
-            check(intro.startswith(b"Kelvora V1.1"), f"the introduction starts {intro[:40]!r}")
-            time.sleep(0.5)
-            check(program.poll() is None, f"the program did not wait at the introduction: "
-                                          f"status {program.poll()}")
-            program.stdin.write(b"\n")
-            program.stdin.flush()
+        with Child([root(args, "/usr/games/Kelvra")], env) as program:
             window = x.find_window("Kelvora")
-            subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
-            status = program.wait(10)
-            check(status == 0, f"closing the window ended the run with status {status}: "
-                               f"{program.stderr.read().decode(errors='replace')}")
-        finally:
-            if program.poll() is None:
-                program.kill()
-                program.wait()
+            x.park_pointer()
+            wait_for_text_screen(args, x, window, intro, INTRO_CURSOR, "intro")
+            time.sleep(0.3)
+            check(program.process.poll() is None, "the program did not wait at the introduction")
+            x.tool("xdotool", "key", "--window", window, "Return")
+            wait_for_graphics(args, x, window, options_phase, "options-phase")
+            close_ends_with_zero(args, x, window, program)
 
 
 def main():
@@ -197,6 +182,7 @@ def main():
     parser.add_argument("--cpack", required=True)
     parser.add_argument("--config", required=True)
     parser.add_argument("--readme", required=True)
+    parser.add_argument("--rig", required=True)
     parser.add_argument("--close-request", required=True)
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
