@@ -147,8 +147,9 @@ def case_contents(args):
     missing = [s for s in readme_statuses(args.readme) if not re.search(rf"\b{s}\b", statuses)]
     check(not missing, f"the manual page lacks the README's exit statuses {missing}")
 
-    with open(root(args, "/usr/share/doc/kelvora/copyright")) as file:
-        check("Hershey" in file.read(), "the notices lack the fonts' acknowledgement")
+    with open(root(args, "/usr/share/doc/kelvora/copyright")) as shipped, \
+            open(os.path.join(os.path.dirname(args.readme), "NOTICE")) as notice:
+        check(shipped.read() == notice.read(), "the notices shipped are not those of NOTICE")
     with gzip.open(root(args, "/usr/share/doc/kelvora/changelog.gz"), "rt") as file:
         changelog_version = re.match(r"kelvora \(([^)]+)\)", file.readline()).group(1)
     release = component.find("releases/release").get("version")
