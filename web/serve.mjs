@@ -2,40 +2,34 @@
 // folder given (scripts/web gives the web build's site folder) and prints the address; the
 // browser tests start it in-process on a free port.
 //
+// The files are served by serve-static, which refuses any path that climbs out of the folder
+// (in whatever escape it comes) and answers a malformed one with 400; whatever it cannot serve
+// gets a bare status here, and a request the HTTP parser rejects gets 400, so no request can
+// end the server.
+//
 //   node web/serve.mjs FOLDER [PORT]
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.png': 'image/png',
-};
+import serveStatic from 'serve-static';
 
 export function serve(folder, port = 0) {
-  const root = resolve(folder);
-  const server = createServer(async (request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = normalize(join(root, path.endsWith('/') ? `${path}index.html` : path));
-    if (!file.startsWith(root)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
+  const files = serveStatic(resolve(folder), {
+    dotfiles: 'deny',
+    fallthrough: false,
+    redirect: false,
+    // Revalidate every time: a new build is seen at the next load.
+    setHeaders: (response) => response.setHeader('Cache-Control', 'no-cache'),
+  });
+  const server = createServer((request, response) => {
+    files(request, response, (error) => {
+      response.statusCode = error?.status ?? error?.statusCode ?? 500;
+      response.end();
+    });
+  });
+  server.on('clientError', (_error, socket) => {
+    if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+    else socket.destroy();
   });
   return new Promise((done, fail) => {
     server.once('error', fail);
