@@ -1,226 +1,71 @@
-// The page side of Kelvora's web host (platform/hosts/web_host.cpp calls into it): the screen
-// canvas with our cursor drawn over it, the pointer, the speaker on Web Audio, the console,
-// and the page around the program: the start overlay, the options form, full screen, the
-// end of a run and playing again.
+// The page side of Kelvora's web host (platform/hosts/web_host.cpp calls into it): the input
+// queue, the console, and the page around the program: loading, the start overlay, the
+// options form, sound on or off, full screen, the end of a run, playing again and the plain
+// sentences that say what went wrong. The screen is in screen.js, the speaker in speaker.js.
 //
-// Depends on: the elements of index.html; a browser with the canvas, Pointer Events,
-// ResizeObserver and Web Audio. Cannot: make sound before the player's first gesture; move
-// the real pointer.
-
+// Depends on: the elements of index.html; a browser with WebAssembly, ES modules and Web
+// Audio. Cannot: make sound before the player's first gesture.
+import {
+  formValues,
+  NUMBERS,
+  programArguments,
+  searchFor,
+  splitWords,
+  SWITCHES,
+  withOption,
+} from './options.js';
+import { Screen } from './screen.js';
 import { Speaker } from './speaker.js';
 
-const BUTTONS = 7; // left 1, right 2, middle 4: the page's numbering is the driver's
+export { ToneClock } from './speaker.js';
 
-// The kinds of event the host reads (web_host.cpp: kPointer, kReleaseAll, kContact).
-const POINTER = 1;
-const RELEASE_ALL = 2;
-const CONTACT = 3; // a touch or pen coming down: the pointer is where it lands
+const STORED_OPTIONS = 'kelvora.args';
+const STORED_SOUND = 'kelvora.sound';
+// Keys that would scroll the page; while a game runs they are the game's.
+const SCROLL_KEYS = new Set([' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp',
+  'PageDown', 'Home', 'End']);
 
-// The program's arguments from the page's address: ?args=-h20%20-v6 is decoded as a query
-// value (a plus is a blank, a literal plus is %2B) and split on blanks.
-function programArguments(search) {
-  const value = new URLSearchParams(search).get('args') ?? '';
-  return value.split(/\s+/).filter((word) => word !== '');
-}
-
-// The largest 4:3 rectangle in a width x height area, centred, in whole device pixels: the
-// program's own rule (platform/picture_rect.h), repeated here because the page lays the
-// screen out on every resize, also while no program runs.
-function pictureRect(width, height) {
-  let w = width;
-  let h = Math.floor((width * 3) / 4);
-  if (h > height) [h, w] = [height, Math.floor((height * 4) / 3)];
-  return { x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), w, h };
-}
-
-// The screen: the program's picture scaled sharp-bilinear (enlarged by whole multiples
-// without smoothing, then smoothed by the browser to the final size: whole multiples stay
-// exact and rows stay even at any size), our arrow cursor in an overlay above it, and the
-// pointer's events, queued for the host.
-class Screen {
-  constructor(doc, stage, box, input) {
-    this.doc = doc;
-    this.stage = stage;
-    this.box = box;
-    this.input = input;
-    this.display = doc.getElementById('display');
-    this.canvas = doc.getElementById('screen');
-    this.cursor = doc.getElementById('cursor');
-    this.frame = doc.createElement('canvas');
-    this.width = 640; // the screen's size, as the program opened it
-    this.height = 480;
-    this.scale = { x: 1, y: 1 }; // CSS pixels a screen pixel
-    // held: the buttons reported down; lost: those let go by a lost pointer while still down,
-    // which count again only once they have come up.
-    this.pointer = { visible: false, x: 0, y: 0, inside: true, held: 0, lost: 0 };
-    this.drawPending = false;
-    new ResizeObserver(() => this.layout()).observe(stage);
-    this.listen();
-  }
-
-  open(width, height, arrow) {
-    Object.assign(this.pointer, { held: 0, lost: 0 });
-    this.width = width;
-    this.height = height;
-    this.frame.width = width;
-    this.frame.height = height;
-    this.arrow = arrow;
-    this.display.hidden = false;
-    this.layout();
-    return this.canvas.getContext('2d') !== null && this.frame.getContext('2d') !== null;
-  }
-
-  close() {
-    this.display.hidden = true;
-  }
-
-  showPicture(bytes, width, height) {
-    const pixels = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
-    this.frame.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-    this.requestDraw();
-  }
-
-  showCursor(visible, x, y) {
-    Object.assign(this.pointer, { visible, x, y });
-    this.requestDraw();
-  }
-
-  // The canvas is drawn once per animation frame, however often the program presents.
-  requestDraw() {
-    if (this.drawPending) return;
-    this.drawPending = true;
-    requestAnimationFrame(() => {
-      this.drawPending = false;
-      this.draw();
-    });
-  }
-
-  draw() {
-    const context = this.canvas.getContext('2d');
-    context.imageSmoothingEnabled = false;
-    context.drawImage(this.frame, 0, 0, this.canvas.width, this.canvas.height);
-    const { visible, x, y, inside } = this.pointer;
-    this.cursor.hidden = !(visible && inside);
-    this.cursor.style.transform = `translate(${x * this.scale.x}px, ${y * this.scale.y}px)`;
-  }
-
-  // Fits the box into the stage, on whole device pixels of the page, and sizes the canvases
-  // for the whole multiples that fit.
-  layout() {
-    const ratio = window.devicePixelRatio || 1;
-    const area = this.stage.getBoundingClientRect();
-    const rect = pictureRect(Math.round(area.width * ratio), Math.round(area.height * ratio));
-    const snap = (start, offset) => (Math.round(start * ratio) + offset) / ratio - start;
-    Object.assign(this.box.style, {
-      left: `${snap(area.left, rect.x)}px`,
-      top: `${snap(area.top, rect.y)}px`,
-      width: `${rect.w / ratio}px`,
-      height: `${rect.h / ratio}px`,
-    });
-    // The whole multiples of the screen that fit, each way.
-    const mx = Math.max(1, Math.floor(rect.w / this.width));
-    const my = Math.max(1, Math.floor(rect.h / this.height));
-    this.scale = { x: rect.w / ratio / this.width, y: rect.h / ratio / this.height };
-    if (this.canvas.width !== this.width * mx || this.canvas.height !== this.height * my) {
-      this.canvas.width = this.width * mx;
-      this.canvas.height = this.height * my;
-    }
-    if (this.arrow) this.drawArrow(mx, my);
-    this.draw();
-  }
-
-  // The arrow enlarged by the same whole multiples as the picture, and smoothed with it.
-  drawArrow(mx, my) {
-    const { width, height } = this.arrow;
-    const source = this.doc.createElement('canvas');
-    Object.assign(source, { width, height });
-    source.getContext('2d').putImageData(this.arrow, 0, 0);
-    Object.assign(this.cursor, { width: width * mx, height: height * my });
-    const context = this.cursor.getContext('2d');
-    context.imageSmoothingEnabled = false;
-    context.drawImage(source, 0, 0, width * mx, height * my);
-    this.cursor.style.width = `${width * this.scale.x}px`;
-    this.cursor.style.height = `${height * this.scale.y}px`;
-  }
-
-  // A point of the page in screen pixels.
-  toScreen(event) {
-    const r = this.canvas.getBoundingClientRect();
-    const clamp = (v, n) => Math.min(n - 1, Math.max(0, Math.floor(v)));
-    return {
-      x: clamp(((event.clientX - r.left) * this.width) / r.width, this.width),
-      y: clamp(((event.clientY - r.top) * this.height) / r.height, this.height),
-    };
-  }
-
-  // Mouse, pen and touch alike: a touch is the left button. The handlers only queue.
-  listen() {
-    const d = this.display;
-    const report = (event, kind = POINTER) => {
-      if (!event.isPrimary) return;
-      const down = event.buttons & BUTTONS;
-      this.pointer.lost &= down;
-      this.pointer.held = down & ~this.pointer.lost;
-      this.input.push({ kind, ...this.toScreen(event), buttons: this.pointer.held });
-    };
-    const releaseAll = () => {
-      if (this.pointer.held === 0) return;
-      this.pointer.lost |= this.pointer.held;
-      this.pointer.held = 0;
-      this.input.push({ kind: RELEASE_ALL, x: 0, y: 0, buttons: 0 });
-    };
-    const enter = (inside) => (event) => {
-      if (event.pointerType !== 'mouse' && !inside) return;
-      this.pointer.inside = inside;
-      this.requestDraw();
-    };
-    d.addEventListener('pointerdown', (event) => {
-      if (event.isPrimary) d.setPointerCapture(event.pointerId);
-      event.preventDefault();
-      report(event, event.pointerType === 'mouse' ? POINTER : CONTACT);
-    });
-    d.addEventListener('pointermove', report);
-    d.addEventListener('pointerup', report);
-    d.addEventListener('pointercancel', releaseAll);
-    d.addEventListener('lostpointercapture', releaseAll);
-    d.addEventListener('pointerenter', enter(true));
-    d.addEventListener('pointerleave', enter(false));
-    d.addEventListener('contextmenu', (event) => event.preventDefault());
-    window.addEventListener('blur', releaseAll);
-  }
-}
-
-// Input for the host: events queue up, and a wait ends at the next one or at its timeout.
+// Input for the host: events queue up, and a wait ends at the next one or at its timeout; a
+// wait with a negative timeout has none, so a game waiting for a click costs no wake-ups.
 class InputQueue {
   constructor() {
     this.events = [];
     this.wake = null;
+    this.timer = null;
   }
 
   push(event) {
     this.events.push(event);
-    if (this.wake) this.wake();
+    this.wake?.();
   }
 
   next() {
     return this.events.shift() ?? null;
   }
 
+  // Empties the queue and forgets a waiting run, which then never resumes.
   clear() {
     this.events.length = 0;
+    clearTimeout(this.timer);
+    this.wake = null;
   }
 
   wait(milliseconds) {
     if (this.events.length > 0) return Promise.resolve();
     return new Promise((resolve) => {
-      const timer = setTimeout(() => this.wake(), milliseconds);
       this.wake = () => {
-        clearTimeout(timer);
+        clearTimeout(this.timer);
         this.wake = null;
         resolve();
       };
+      this.timer = milliseconds >= 0 ? setTimeout(this.wake, milliseconds) : null;
     });
   }
+}
+
+// Typing in the options form or working the bar's controls is not input for the program.
+function fromBar(event) {
+  return event.target instanceof Element && event.target.closest('#bar, #end, #failure') !== null;
 }
 
 // The console: text as the program prints it, and the read of one character, which Return,
@@ -230,9 +75,11 @@ class Terminal {
     this.doc = doc;
     this.stage = stage;
     this.element = doc.getElementById('console');
+    this.cancel = () => {};
   }
 
   clear() {
+    this.cancel();
     this.element.textContent = '';
   }
 
@@ -249,28 +96,29 @@ class Terminal {
     const since = performance.now();
     this.element.classList.add('reading');
     return new Promise((resolve) => {
+      const stop = () => {
+        this.doc.removeEventListener('keydown', answer);
+        this.stage.removeEventListener('click', answer);
+        this.element.classList.remove('reading');
+        this.cancel = () => {};
+      };
       const answer = (event) => {
         if (event.timeStamp < since || fromBar(event)) return;
         if (event.type === 'keydown' && (event.key !== 'Enter' || event.repeat || event.altKey)) {
           return;
         }
-        this.doc.removeEventListener('keydown', answer);
-        this.stage.removeEventListener('click', answer);
-        this.element.classList.remove('reading');
+        stop();
         resolve(10);
       };
+      this.cancel = stop; // an abandoned read never answers
       this.doc.addEventListener('keydown', answer);
       this.stage.addEventListener('click', answer);
     });
   }
 }
 
-// Typing in the options form or working the bar's controls is not input for the program.
-function fromBar(event) {
-  return event.target instanceof Element && event.target.closest('#bar') !== null;
-}
-
 // The page: one run of the program after another, each in a fresh instance of the module.
+// body[data-state] is loading, start, running, ended or failed (with data-why).
 class Page {
   constructor(doc) {
     this.doc = doc;
@@ -278,54 +126,96 @@ class Page {
     this.stage = get('stage');
     this.box = get('box');
     this.start = get('start');
-    this.end = get('end');
+    this.outcome = get('outcome');
     this.status = get('status');
     this.input = new InputQueue();
     this.screen = new Screen(doc, this.stage, this.box, this.input);
+    this.screen.onTouch = () => {
+      doc.body.dataset.touch = '';
+    };
     this.terminal = new Terminal(doc, this.stage);
     this.speaker = null;
-    this.args = programArguments(doc.location.search);
-    this.module = this.instantiate();
+    this.muted = false;
+    this.current = null; // the run going on: { live, printed }
+    this.module = null;
   }
 
-  // The host object the module's calls reach (web_host.cpp).
-  host() {
+  get state() {
+    return this.doc.body.dataset.state;
+  }
+
+  set state(state) {
+    this.doc.body.dataset.state = state;
+  }
+
+  // Loads the program, then invites the first gesture.
+  load() {
+    if (typeof WebAssembly !== 'object') {
+      this.failed('webassembly');
+      return;
+    }
+    this.module = this.instantiate();
+    this.module.then(
+      () => {
+        if (this.state !== 'loading') return;
+        this.state = 'start';
+        this.awaitStart();
+      },
+      () => {},
+    );
+  }
+
+  // The host object one run's calls reach (web_host.cpp). Once the run is abandoned its calls
+  // do nothing, and its waits never end.
+  host(run) {
+    const live = (call) => (...args) => (run.live ? call(...args) : undefined);
+    const never = () => new Promise(() => {});
     return {
-      openDisplay: (width, height, arrow) => {
+      openDisplay: live((width, height, arrow) => {
         this.input.clear(); // nothing from an earlier run
         return this.screen.open(width, height, arrow);
-      },
-      closeDisplay: () => {
+      }),
+      closeDisplay: live(() => {
         this.screen.close();
         this.terminal.clear();
-      },
-      showPicture: (bytes, width, height) => this.screen.showPicture(bytes, width, height),
-      showCursor: (visible, x, y) => this.screen.showCursor(visible, x, y),
-      nextEvent: () => this.input.next(),
-      waitForInput: (milliseconds) => this.input.wait(milliseconds),
-      tone: (at, hz) => this.speaker?.tone(at, hz, performance.now() * 1000),
+        run.printed = '';
+      }),
+      showPicture: live((bytes, width, height) => this.screen.showPicture(bytes, width, height)),
+      showCursor: live((visible, x, y) => this.screen.showCursor(visible, x, y)),
+      nextEvent: () => (run.live ? this.input.next() : null),
+      waitForInput: (milliseconds) => (run.live ? this.input.wait(milliseconds) : never()),
+      tone: live((at, hz) => this.speaker?.tone(at, hz, performance.now() * 1000)),
       hasPointingDevice: () => !matchMedia('(any-pointer: none)').matches,
-      consoleWrite: (text) => this.terminal.write(text),
-      errorWrite: (text) => this.terminal.write(text, 'error'),
-      readKey: () => this.terminal.readKey(),
-      ended: (status) => this.ended(status),
+      consoleWrite: live((text) => {
+        this.terminal.write(text);
+        if (run.printed !== null) run.printed += text;
+      }),
+      errorWrite: live((text) => this.terminal.write(text, 'error')),
+      readKey: () => (run.live ? this.terminal.readKey() : never()),
+      ended: live((status) => this.ended(status)),
     };
   }
 
-  async instantiate() {
-    const { default: createKelvora } = await import('./kelvora.js');
-    return createKelvora({
-      host: this.host(),
-      thisProgram: 'Kelvra',
-      onAbort: (what) => this.crashed(what),
+  // A fresh instance of the program; its failure to load is reported here.
+  instantiate() {
+    const run = { live: true, printed: null };
+    const loading = import('./kelvora.js')
+      .then(({ default: createKelvora }) =>
+        createKelvora({ host: this.host(run), thisProgram: 'Kelvra' }),
+      )
+      .then((module) => ({ module, run }));
+    loading.catch((error) => {
+      console.error(error);
+      this.failed('load');
     });
+    return loading;
   }
 
-  // The first click or key press starts the program; it is also the gesture that lets the
-  // page make sound.
+  // The first click, tap or key press starts the program; it is also the gesture that lets
+  // the page make sound.
   awaitStart() {
     const go = (event) => {
-      if (fromBar(event)) return;
+      if (fromBar(event) || event.altKey) return;
       this.doc.removeEventListener('keydown', go);
       this.start.removeEventListener('click', go);
       this.run();
@@ -337,79 +227,180 @@ class Page {
   startSpeaker() {
     try {
       this.speaker ??= new Speaker(new AudioContext({ latencyHint: 'interactive' }));
+      this.speaker.mute(this.muted);
       this.speaker.reset();
     } catch {
       this.speaker = null; // no sound on this page: the game goes on silent
     }
   }
 
+  mute(muted) {
+    this.muted = muted;
+    this.speaker?.mute(muted);
+  }
+
   async run() {
+    this.stop();
     this.startSpeaker();
-    this.start.hidden = true;
-    this.end.hidden = true;
     this.terminal.clear();
-    this.doc.body.dataset.state = 'running';
-    const loading = this.module;
+    this.state = 'running';
+    const loading = this.module ?? this.instantiate();
     this.module = null;
+    let started;
     try {
-      (await loading).callMain(this.args);
+      started = await loading;
+    } catch {
+      return; // reported by instantiate
+    }
+    this.current = started.run;
+    try {
+      started.module.callMain(programArguments(this.doc.location.search));
     } catch (error) {
       this.crashed(error);
     }
   }
 
+  // Abandons the run going on, if any.
+  stop() {
+    if (this.current) this.current.live = false;
+    this.current = null;
+    this.input.clear();
+    this.terminal.cancel();
+  }
+
   ended(status) {
-    this.status.textContent = `Kelvora ended with status ${status}.`;
+    const printed = this.current?.printed ?? '';
+    this.stop();
+    const lines = printed.split('\n').filter((line) => line.trim() !== '');
+    this.outcome.textContent =
+      status === 4 ? 'You found the code. Well played!' : (lines.at(-1) ?? 'Kelvora has ended.');
+    this.status.textContent = `exit status ${status}`;
     this.status.dataset.status = String(status);
-    this.end.hidden = false;
-    this.doc.body.dataset.state = 'ended';
+    this.state = 'ended';
     this.module = this.instantiate();
   }
 
-  crashed(what) {
+  // A run stopped by an error: a plain sentence, never the runtime's own text.
+  crashed(error) {
+    if (this.state !== 'running') return;
+    console.error(error);
+    this.stop();
     this.screen.close();
-    this.terminal.write(`\nKelvora stopped: ${what}\n`, 'error');
-    this.ended('aborted');
+    this.failed('crash');
+  }
+
+  failed(why) {
+    this.stop();
+    this.doc.body.dataset.why = why;
+    this.state = 'failed';
+  }
+
+  // Restarts with the options of the address: at once when nothing is running, after asking
+  // when a game would be lost.
+  restart() {
+    if (this.state === 'failed') return;
+    const question = 'Restart Kelvora with these options? The game going on will be lost.';
+    if (this.state === 'running' && !window.confirm(question)) return;
+    this.run();
   }
 }
 
-// The options form builds the address: its helpers fill in the one submitted field, args.
-function wireOptions(doc) {
+// The options form shows the options of the address and edits them one at a time; the
+// address follows it, and so does the remembered copy.
+function wireOptions(doc, page) {
   const args = doc.getElementById('args');
-  args.value = new URLSearchParams(doc.location.search).get('args') ?? '';
   const form = doc.getElementById('options');
-  form.addEventListener('change', (event) => {
-    if (event.target === args) return;
-    const words = [];
-    for (const letter of ['h', 'v', 'c']) {
-      const field = doc.getElementById(`opt-${letter}`);
-      if (field.value !== '') words.push(`-${letter}${field.value}`);
-    }
-    for (const letter of ['m', 'a', 'e']) {
-      if (doc.getElementById(`opt-${letter}`).checked) words.push(`-${letter}`);
-    }
+  const field = (letter) => doc.getElementById(`opt-${letter}`);
+  let words = programArguments(doc.location.search);
+  if (!new URLSearchParams(doc.location.search).has('args')) {
+    words = splitWords(localStorage.getItem(STORED_OPTIONS) ?? '');
+  }
+  const show = () => {
+    const values = formValues(words);
+    for (const letter of NUMBERS) field(letter).value = values[letter];
+    for (const letter of SWITCHES) field(letter).checked = values[letter];
     args.value = words.join(' ');
+  };
+  const keep = () => {
+    const url = new URL(doc.location.href);
+    url.search = searchFor(words);
+    history.replaceState(history.state, '', url);
+    localStorage.setItem(STORED_OPTIONS, words.join(' '));
+  };
+  form.addEventListener('change', (event) => {
+    const letter = event.target.id.replace(/^opt-/, '');
+    if (event.target === args) words = splitWords(args.value);
+    else if (NUMBERS.includes(letter)) words = withOption(words, letter, event.target.value.trim());
+    else if (SWITCHES.includes(letter)) words = withOption(words, letter, event.target.checked);
+    show();
+    keep();
+  });
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    words = splitWords(args.value);
+    show();
+    keep();
+    page.restart();
+  });
+  show();
+  if (words.length) keep();
+}
+
+function wireSound(doc, page) {
+  const box = doc.getElementById('sound');
+  box.checked = localStorage.getItem(STORED_SOUND) !== 'off';
+  page.mute(!box.checked);
+  box.addEventListener('change', () => {
+    localStorage.setItem(STORED_SOUND, box.checked ? 'on' : 'off');
+    page.mute(!box.checked);
   });
 }
 
 // The button, or Alt+Enter as on the desktop, shows the stage alone on the whole screen;
-// Escape or Alt+Enter leaves.
+// Escape or Alt+Enter leaves. Without the Fullscreen API the stage fills the page instead.
 function wireFullscreen(doc, stage) {
+  const real = doc.fullscreenEnabled === true && typeof stage.requestFullscreen === 'function';
+  const filling = () => doc.body.classList.contains('filling');
+  const fill = (on) => doc.body.classList.toggle('filling', on);
   const toggle = () => {
-    if (doc.fullscreenElement) doc.exitFullscreen();
-    else stage.requestFullscreen();
+    if (!real) fill(!filling());
+    else if (doc.fullscreenElement) doc.exitFullscreen().catch(() => {});
+    else stage.requestFullscreen().catch(() => fill(true));
   };
   doc.getElementById('fullscreen').addEventListener('click', toggle);
   doc.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && event.altKey && !event.repeat) toggle();
+    else if (event.key === 'Escape' && filling()) fill(false);
   });
+}
+
+// Page hygiene while a game runs: a reload, a close or back asks first, and the keys that
+// would scroll the page do not.
+function wireRunning(doc, page) {
+  window.addEventListener('beforeunload', (event) => {
+    if (page.state !== 'running') return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+  doc.addEventListener('keydown', (event) => {
+    if (page.state === 'running' && SCROLL_KEYS.has(event.key) && !fromBar(event)) {
+      event.preventDefault();
+    }
+  });
+  // An error that escapes the program while it runs ends the run with a plain sentence.
+  window.addEventListener('error', (event) => page.crashed(event.error));
+  window.addEventListener('unhandledrejection', (event) => page.crashed(event.reason));
 }
 
 export function startPage(doc) {
   const page = new Page(doc);
-  wireOptions(doc);
+  wireOptions(doc, page);
+  wireSound(doc, page);
   wireFullscreen(doc, page.stage);
+  wireRunning(doc, page);
   doc.getElementById('again').addEventListener('click', () => page.run());
-  page.awaitStart();
-  doc.body.dataset.state = 'start';
+  for (const button of doc.querySelectorAll('.reload')) {
+    button.addEventListener('click', () => doc.location.reload());
+  }
+  page.load();
 }

@@ -2,10 +2,10 @@
 //
 // For: running Kelvora in a browser page, compiled to WebAssembly with Asyncify. Every call
 // into the page goes to the `host` object the page gave the module (web/host.js). Waiting is
-// never busy: a wait or a query that finds no input awaits a promise that the next input
-// event or a timeout resolves, and the browser paints meanwhile. Tones are handed over with
-// their stamps; the page schedules them on the audio clock, so the program only has to run
-// ahead of real time, not keep it to the millisecond.
+// never busy: a query that finds no input awaits a promise that only the next input event
+// resolves, a wait one that its end resolves too, and the browser paints meanwhile. Tones are
+// handed over with their stamps; the page schedules them on the audio clock, so the program only
+// has to run ahead of real time, not keep it to the millisecond.
 //
 // Depends on: emscripten (EM_JS, EM_ASYNC_JS with Asyncify) and web/host.js.
 //
@@ -69,7 +69,7 @@ constexpr int kPointer = 1;     // the pointer at x, y with these buttons held
 constexpr int kReleaseAll = 2;  // cancelled, capture lost or window blurred
 constexpr int kContact = 3;     // a touch or pen comes down at x, y: there, moved or not
 
-constexpr double kIdleWaitMs = 50;  // the longest a query for input waits at once
+constexpr double kUntilInput = -1;  // a wait for input that only input ends
 // Waits need not end on time: the page places every tone on the audio clock by its stamp, so
 // a program running ahead of real time is still heard on time. A wait returns at once while
 // its end is at most kMaxAhead ahead of real time; past that it sleeps until its end is
@@ -152,7 +152,7 @@ bool WebHost::deliver_input(MouseDriver& mouse) {
 
 void WebHost::poll_input(MouseDriver& mouse, bool idle) {
   if (deliver_input(mouse) || !idle) return;
-  kelvora_js_wait_for_input(kIdleWaitMs);
+  kelvora_js_wait_for_input(kUntilInput);
   deliver_input(mouse);
 }
 

@@ -7,6 +7,7 @@ import { Player } from './player.mjs';
 import {
   endStatus,
   openPage,
+  readyToStart,
   rigStart,
   Screen,
   startBrowser,
@@ -58,6 +59,7 @@ for (const mode of MODES) {
     test('the introduction shows exactly as printed, blanks included', async () => {
       const { page, context, errors } = await openPage(session, query);
       assert.equal(await page.locator('#console').innerText(), '');
+      await readyToStart(page);
       await page.click('#start');
       await page.waitForFunction(() => document.getElementById('console').innerText !== '');
       assert.equal(await page.locator('#console').innerText(), INTRODUCTION);
@@ -84,6 +86,8 @@ for (const mode of MODES) {
       await player.exit();
       assert.equal(await endStatus(page), '4');
       assert.equal(await page.locator('#console').innerText(), '');
+      assert.equal(await page.locator('#outcome').innerText(), 'You found the code. Well played!');
+      assert.equal(await page.locator('#status').innerText(), 'exit status 4');
       assert.deepEqual(errors, []);
       await context.close();
     });
@@ -92,9 +96,10 @@ for (const mode of MODES) {
       const { page, context, screen, player } = await started();
       await player.startGame();
       // "end game" puts our cursor on "cancel". A mouse press with no motion counts there; a
-      // tap is a new contact and counts where it lands.
+      // tap is a new contact and counts where it lands. After a touch the arrow stays hidden.
       let dialog = await player.openDialog('end_game_button');
-      assert.deepEqual(await screen.cursorAt(), dialog.pointerStart);
+      if (mode.touch) assert.equal(await page.locator('#cursor').isHidden(), true);
+      else assert.deepEqual(await screen.cursorAt(), dialog.pointerStart);
       if (mode.touch) await screen.click(dialog.second);
       else await screen.pressAgain();
       await player.waitUntilDialogCloses(dialog);
@@ -106,10 +111,12 @@ for (const mode of MODES) {
       assert.equal(await endStatus(page), '0');
       const farewell = 'thank you for playing Kelvora, Jorvan\n';
       assert.equal(await page.locator('#console').innerText(), farewell);
+      assert.equal(await page.locator('#outcome').innerText(), farewell.trim());
       await page.click('#again');
       await page.waitForFunction(() => document.getElementById('console').innerText !== '');
       assert.equal(await page.locator('#console').innerText(), INTRODUCTION);
       assert.equal(await page.locator('#end').isHidden(), true);
+      assert.equal(await page.locator('#start').isHidden(), true, 'no start overlay again');
       await context.close();
     });
   });

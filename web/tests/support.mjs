@@ -117,8 +117,14 @@ export async function openPage(session, query = '', { hasTouch = false, init } =
   return { context, page, errors };
 }
 
+// Waits until the program is loaded and the page invites the first gesture.
+export async function readyToStart(page) {
+  await page.waitForSelector('body[data-state=start]');
+}
+
 // The start overlay's click, then the introduction's Return.
 export async function startProgram(page) {
+  await readyToStart(page);
   await page.click('#start');
   await page.waitForFunction(() => document.getElementById('console').innerText.length > 0);
   await page.keyboard.press('Enter');
@@ -128,7 +134,7 @@ export async function startProgram(page) {
 }
 
 export async function endStatus(page) {
-  await page.waitForSelector('#end:not([hidden])', { timeout: 10000 });
+  await page.waitForSelector('body[data-state=ended]', { timeout: 10000 });
   return page.locator('#status').getAttribute('data-status');
 }
 
