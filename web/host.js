@@ -244,6 +244,8 @@ class Page {
     this.startSpeaker();
     this.terminal.clear();
     this.state = 'running';
+    // Keys go to the game, not to a control of the bar that started it.
+    this.stage.focus({ preventScroll: true });
     const loading = this.module ?? this.instantiate();
     this.module = null;
     let started;
@@ -315,9 +317,12 @@ function wireOptions(doc, page) {
   if (!new URLSearchParams(doc.location.search).has('args')) {
     words = splitWords(localStorage.getItem(STORED_OPTIONS) ?? '');
   }
-  const show = () => {
+  // Every field shows the words, except the one being typed in.
+  const show = (typing = null) => {
     const values = formValues(words);
-    for (const letter of NUMBERS) field(letter).value = values[letter];
+    for (const letter of NUMBERS) {
+      if (field(letter) !== typing) field(letter).value = values[letter];
+    }
     for (const letter of SWITCHES) field(letter).checked = values[letter];
     args.value = words.join(' ');
   };
@@ -327,14 +332,22 @@ function wireOptions(doc, page) {
     history.replaceState(history.state, '', url);
     localStorage.setItem(STORED_OPTIONS, words.join(' '));
   };
-  form.addEventListener('change', (event) => {
-    const letter = event.target.id.replace(/^opt-/, '');
-    if (event.target === args) words = splitWords(args.value);
-    else if (NUMBERS.includes(letter)) words = withOption(words, letter, event.target.value.trim());
-    else if (SWITCHES.includes(letter)) words = withOption(words, letter, event.target.checked);
-    show();
+  // A field or box applies as it changes; the line of words once it is left, so that typing
+  // in it is not disturbed.
+  const changed = (event) => {
+    const { target } = event;
+    const letter = target.id.replace(/^opt-/, '');
+    if (target === args) {
+      if (event.type !== 'change') return;
+      words = splitWords(args.value);
+    } else if (NUMBERS.includes(letter)) words = withOption(words, letter, target.value.trim());
+    else if (SWITCHES.includes(letter)) words = withOption(words, letter, target.checked);
+    else return;
+    show(event.type === 'input' ? target : null);
     keep();
-  });
+  };
+  form.addEventListener('input', changed);
+  form.addEventListener('change', changed);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     words = splitWords(args.value);

@@ -1,5 +1,6 @@
 // The page around the program, in headless Chromium: options from the address and the form
-// that builds it, buttons released when the pointer is lost, and a device with no pointer.
+// that edits them, asking before a game is lost, what the page remembers, buttons released
+// when the pointer is lost, a device with no pointer, and full screen.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -8,6 +9,7 @@ import {
   endStatus,
   middleOf,
   openPage,
+  readyToStart,
   rigStart,
   Screen,
   startBrowser,
@@ -39,21 +41,111 @@ describe('the options from the address', () => {
   }
 });
 
-test('the options form builds the address and restarts with it', async () => {
-  const { context, page } = await openPage(session, '?args=-a');
-  assert.equal(await page.inputValue('#args'), '-a');
-  await page.click('#bar summary');
-  await page.fill('#opt-h', '20');
-  await page.fill('#opt-v', '6');
-  await page.check('#opt-m');
-  assert.equal(await page.inputValue('#args'), '-h20 -v6 -m');
-  await Promise.all([page.waitForURL(/\?args=/), page.click('#options button[type=submit]')]);
-  assert.equal(new URL(page.url()).search, '?args=-h20+-v6+-m');
-  const { layout, shot } = rigStart(['-h20', '-v6', '-m']);
-  await startProgram(page);
-  const shown = await waitForShot(page, shot, layout.getmaxy + 1);
-  assert.equal(shown.count, 0, `the screen differs from the rig's at ${shown.first}`);
-  await context.close();
+describe('the options form', () => {
+  test('shows the options of the address and edits one at a time, the address following', async () => {
+    const { context, page } = await openPage(session, '?args=-x+-h20+foo+-m+-h9');
+    await page.evaluate(() => {
+      window.kelvoraSamePage = true; // gone if the page were loaded again
+    });
+    const fields = () =>
+      page.evaluate(() =>
+        ['h', 'v', 'c', 'm', 'a', 'e'].map((l) => {
+          const field = document.getElementById(`opt-${l}`);
+          return field.type === 'checkbox' ? field.checked : field.value;
+        }),
+      );
+    assert.deepEqual(await fields(), ['20', '', '', true, false, false]);
+    assert.equal(await page.inputValue('#args'), '-x -h20 foo -m -h9');
+    await page.click('#bar summary');
+    const steps = [
+      [() => page.fill('#opt-c', '4'), '-x -h20 foo -m -h9 -c4'],
+      [() => page.fill('#opt-h', '25'), '-x -h25 foo -m -c4'],
+      [() => page.uncheck('#opt-m'), '-x -h25 foo -c4'],
+      [() => page.check('#opt-e'), '-x -h25 foo -c4 -e'],
+      [() => page.fill('#args', '-v7 -a'), '-v7 -a'],
+    ];
+    for (const [change, args] of steps) {
+      await change();
+      await page.locator('#args').dispatchEvent('change');
+      assert.equal(new URL(page.url()).searchParams.get('args'), args);
+      assert.equal(await page.inputValue('#args'), args);
+    }
+    assert.deepEqual(await fields(), ['', '7', '', false, true, false]);
+    assert.equal(await page.evaluate(() => window.kelvoraSamePage), true);
+    await context.close();
+  });
+
+  test('restarts a running game only when the player agrees', async () => {
+    const { context, page } = await openPage(session, '?args=-a');
+    const { layout } = rigStart(['-a']);
+    await startProgram(page);
+    const screen = new Screen(page, layout);
+    await new Player(screen).startGame();
+    await page.click('#bar summary');
+    await page.fill('#opt-h', '20');
+    await page.fill('#opt-v', '6');
+    const asked = [];
+    const answer = (accept) => (dialog) => {
+      asked.push(dialog.message());
+      return accept ? dialog.accept() : dialog.dismiss();
+    };
+    page.once('dialog', answer(false));
+    await page.click('#options button[type=submit]');
+    assert.equal(asked.length, 1, 'the form asks');
+    assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
+    const tip = [layout.first_peg_x - 2 * layout.peg_radius, layout.first_line_y];
+    assert.equal((await screen.colors([tip]))[0], 15, 'the game goes on');
+
+    page.once('dialog', answer(true));
+    await page.click('#options button[type=submit]');
+    assert.equal(asked.length, 2);
+    const rig = rigStart(['-a', '-h20', '-v6']);
+    await page.waitForFunction(() => document.getElementById('console').innerText !== '');
+    await page.keyboard.press('Enter');
+    const shown = await waitForShot(page, rig.shot, rig.layout.getmaxy + 1);
+    assert.equal(shown.count, 0, `the screen differs from the rig's at ${shown.first}`);
+    await context.close();
+  });
+
+  test('a reload, close or back asks first only while a game runs', async () => {
+    const tryToClose = async (page) => {
+      const dialog = page.waitForEvent('dialog', { timeout: 2000 }).catch(() => null);
+      await page.close({ runBeforeUnload: true });
+      const shown = await dialog;
+      if (shown) await shown.dismiss();
+      return shown?.type() ?? null;
+    };
+    const idle = await openPage(session);
+    await readyToStart(idle.page);
+    await idle.page.click('#bar summary'); // a gesture, which the browser asks for
+    assert.equal(await tryToClose(idle.page), null);
+    await idle.context.close();
+
+    const running = await openPage(session);
+    await startProgram(running.page);
+    assert.equal(await tryToClose(running.page), 'beforeunload');
+    assert.equal(running.page.isClosed(), false, 'the page stays when the player says so');
+    await running.context.close();
+  });
+
+  test('remembers the last options and the sound switch', async () => {
+    const first = await openPage(session, '?args=-h9');
+    await first.page.click('#bar summary');
+    await first.page.check('#opt-m');
+    await first.page.uncheck('#sound');
+    const again = await first.context.newPage();
+    await again.goto(session.url);
+    await readyToStart(again);
+    assert.equal(new URL(again.url()).searchParams.get('args'), '-h9 -m');
+    assert.equal(await again.inputValue('#opt-h'), '9');
+    assert.equal(await again.isChecked('#sound'), false);
+    // An address with options of its own wins over what was remembered.
+    await again.goto(`${session.url}?args=-c4`);
+    await readyToStart(again);
+    assert.equal(await again.inputValue('#opt-h'), '');
+    assert.equal(await again.inputValue('#opt-c'), '4');
+    await first.context.close();
+  });
 });
 
 describe('a button held down is let go when the pointer is lost', () => {
@@ -106,21 +198,56 @@ test('with no pointing device the page shows what the program prints, and status
   assert.equal(await endStatus(page), '2');
   const line = 'Kelvora needs a mouse to be run, sorry...\n';
   assert.equal(await page.locator('#console').innerText(), line);
+  assert.equal(await page.locator('#outcome').innerText(), line.trim());
   assert.equal(await page.locator('#display').isHidden(), true);
   await context.close();
 });
 
-test('full screen gives the stage the whole screen and the largest 4:3 picture', async () => {
-  const { context, page } = await openPage(session);
-  await startProgram(page);
-  await page.click('#fullscreen');
-  await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
-  const box = await page.locator('#box').boundingBox();
-  const [width, height] = await page.evaluate(() => [innerWidth, innerHeight]);
-  const fitted = Math.min(width, Math.floor((height * 4) / 3));
-  assert.deepEqual([box.width, box.height], [fitted, Math.floor((fitted * 3) / 4)]);
-  assert.deepEqual([box.x, box.y], [(width - fitted) / 2, Math.floor((height - box.height) / 2)]);
-  await page.keyboard.press('Alt+Enter');
-  await page.waitForFunction(() => document.fullscreenElement === null);
-  await context.close();
+// Waits until the box is the largest 4:3 rectangle of the whole viewport, centred; returns
+// the box and that rectangle.
+async function fillsViewport(page) {
+  const fitted = () => {
+    const w = Math.min(innerWidth, Math.floor((innerHeight * 4) / 3));
+    const h = Math.floor((w * 3) / 4);
+    const want = [(innerWidth - w) / 2, Math.floor((innerHeight - h) / 2), w, h];
+    const r = document.getElementById('box').getBoundingClientRect();
+    const have = [r.x, r.y, r.width, r.height];
+    return { have, want, done: have.every((v, i) => v === want[i]) };
+  };
+  await page.waitForFunction(`(${fitted})().done`, null, { timeout: 2000 }).catch(() => {});
+  return page.evaluate(fitted);
+}
+
+describe('full screen gives the stage the whole screen and the largest 4:3 picture', () => {
+  test('through the Fullscreen API', async () => {
+    const { context, page } = await openPage(session);
+    await startProgram(page);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+    const { have, want } = await fillsViewport(page);
+    assert.deepEqual(have, want);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await context.close();
+  });
+
+  test('by filling the page where the browser has no Fullscreen API', async () => {
+    const noFullscreen = () => {
+      delete Element.prototype.requestFullscreen;
+      Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+    };
+    const { context, page } = await openPage(session, '', { init: noFullscreen });
+    await startProgram(page);
+    await page.click('#fullscreen');
+    const { have, want } = await fillsViewport(page);
+    assert.deepEqual(have, want);
+    // The same control leaves, and so does Escape.
+    await page.click('#fullscreen');
+    assert.notDeepEqual((await fillsViewport(page)).have, want);
+    await page.click('#fullscreen');
+    await fillsViewport(page);
+    await page.keyboard.press('Escape');
+    assert.notDeepEqual((await fillsViewport(page)).have, want);
+    await context.close();
+  });
 });

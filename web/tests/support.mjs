@@ -103,17 +103,21 @@ export function rigStart(args) {
 }
 
 // A page of the game; `query` is the address's query part, e.g. '?args=-e'. `init` runs in
-// the page before its own scripts.
-export async function openPage(session, query = '', { hasTouch = false, init } = {}) {
+// the page before its own scripts. Unless `loaded` is false, waits until the program has
+// loaded and the page invites the first gesture. `device` gives the viewport and touch.
+export async function openPage(session, query = '', { hasTouch = false, init, loaded = true,
+  device = {} } = {}) {
   const context = await session.browser.newContext({
     viewport: { width: 1300, height: 1020 },
     hasTouch,
+    ...device,
   });
   if (init) await context.addInitScript(init);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
   await page.goto(session.url + query);
+  if (loaded) await readyToStart(page);
   return { context, page, errors };
 }
 
