@@ -42,7 +42,7 @@ describe('the options from the address', () => {
 });
 
 describe('the options form', () => {
-  test('shows the options of the address and edits one at a time, the address following', async () => {
+  test('shows the address and edits one option at a time, the address following', async () => {
     const { context, page } = await openPage(session, '?args=-x+-h20+foo+-m+-h9');
     await page.evaluate(() => {
       window.kelvoraSamePage = true; // gone if the page were loaded again

@@ -103,16 +103,18 @@ export function rigStart(args) {
 }
 
 // A page of the game; `query` is the address's query part, e.g. '?args=-e'. `init` runs in
-// the page before its own scripts. Unless `loaded` is false, waits until the program has
-// loaded and the page invites the first gesture. `device` gives the viewport and touch.
-export async function openPage(session, query = '', { hasTouch = false, init, loaded = true,
-  device = {} } = {}) {
+// the page before its own scripts; `prepare` gets the context before the page opens (to
+// route its requests, say). Unless `loaded` is false, waits until the program has loaded and
+// the page invites the first gesture. `device` gives the viewport and touch.
+export async function openPage(session, query = '', { hasTouch = false, init, prepare,
+  loaded = true, device = {} } = {}) {
   const context = await session.browser.newContext({
     viewport: { width: 1300, height: 1020 },
     hasTouch,
     ...device,
   });
   if (init) await context.addInitScript(init);
+  if (prepare) await prepare(context);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
