@@ -1,7 +1,9 @@
 // Figures of the web version, measured in one run of headless Chromium beside a blank page:
 // the bytes of the built files (raw and gzipped), the time from navigation to the first
-// frames, the browser's CPU while the game waits for a click, and the time from a click to
-// the frame that answers it. Needs the web build and the rig (scripts/web-test builds both).
+// frames, the browser's CPU while the game waits for a click, the time from a click to the
+// frame that answers it, and the blur of the holes' rims in a 1280 x 720 window, enlarged
+// once and smoothed up as the page once did, and as it does now. Needs the web build and the
+// rig (scripts/web-test builds both).
 //
 //   node web/measure.mjs [SECONDS]      SECONDS of each CPU sample, default 30
 import { readdirSync, readFileSync } from 'node:fs';
@@ -9,7 +11,15 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { Player } from './tests/player.mjs';
-import { openPage, rigStart, Screen, SITE, startBrowser, startProgram } from './tests/support.mjs';
+import {
+  edgeBlur,
+  openPage,
+  rigStart,
+  Screen,
+  SITE,
+  startBrowser,
+  startProgram,
+} from './tests/support.mjs';
 
 const seconds = Number(process.argv[2] ?? 30);
 
@@ -98,6 +108,31 @@ async function inputToFrame(page) {
   });
 }
 
+// The blurred pixels an edge along line 1's holes at 1280 x 720: as the page draws it now, and
+// with the picture enlarged only once, which the browser then smooths up.
+async function rimBlur(session, layout) {
+  const { page, context } = await openPage(session, '', {
+    device: { viewport: { width: 1280, height: 720 } },
+  });
+  await startProgram(page);
+  await page.waitForTimeout(300);
+  const l = layout;
+  const row = [480, l.first_line_y, l.first_peg_x - l.peg_spacing];
+  row.push(l.first_peg_x + l.column_count * l.peg_spacing);
+  const now = await edgeBlur(page, ...row);
+  await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const copy = new OffscreenCanvas(canvas.width, canvas.height);
+    copy.getContext('2d').drawImage(canvas, 0, 0);
+    Object.assign(canvas, { width: 640, height: 480 });
+    canvas.getContext('2d').drawImage(copy, 0, 0, 640, 480);
+  });
+  await page.waitForTimeout(300);
+  const once = await edgeBlur(page, ...row);
+  await context.close();
+  return { once, now };
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 console.log(`Built files (${SITE}), raw and gzipped:`);
@@ -141,6 +176,7 @@ try {
   }
   await context.close();
   const blankAfter = await blankCpu();
+  const blur = await rimBlur(session, layout);
 
   console.log('Times (ms):');
   console.log(`  navigation to the first paint (start panel)   ${firstPaint.toFixed(1)}`);
@@ -157,6 +193,10 @@ try {
   console.log(`  a blank page (before, after)       ${blanks}`);
   console.log(`  the game waiting for a click       ${idleCpu.toFixed(2)}`);
   console.log(`  the game beyond a blank page       ${(idleCpu - blank).toFixed(2)}`);
+  console.log("Blurred pixels an edge along line 1's holes at 1280 x 720 (mean, max, edges):");
+  for (const [what, b] of [['enlarged once, smoothed up', blur.once], ['now', blur.now]]) {
+    console.log(`  ${what.padEnd(34)} ${b.mean.toFixed(2)}, ${b.max}, ${b.edges}`);
+  }
 } finally {
   await session.close();
 }

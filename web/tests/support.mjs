@@ -274,3 +274,49 @@ export async function waitForShot(page, png, height, timeout = 5000) {
     await page.waitForTimeout(50);
   }
 }
+
+// How soft the picture looks where the screen's colours meet, along the screen row `y` from
+// `x0` to `x1` (screen pixels, on a screen `height` high), in a screenshot of the page: a
+// pixel that is none of the 16 colours is a blurred one. Returns the edges met (a change of
+// colour, or a run of blurred pixels) and their widths in blurred pixels, at most and on
+// average.
+export async function edgeBlur(page, height, y, x0, x1) {
+  const r = await page.locator('#screen').boundingBox();
+  const png = await page.screenshot({ clip: r, scale: 'device' });
+  return page.evaluate(
+    async ({ base64, y, x0, x1, height, palette }) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const row = Math.floor(((y + 0.5) * image.height) / height);
+      const [from, to] = [x0, x1].map((x) => Math.round((x * image.width) / 640));
+      const data = context.getImageData(from, row, to - from, 1).data;
+      const near = (a, b) => Math.abs(a - b) <= 2;
+      const colorOf = (i) =>
+        palette.findIndex(
+          (p) =>
+            near(p >> 16, data[i * 4]) &&
+            near((p >> 8) & 255, data[i * 4 + 1]) &&
+            near(p & 255, data[i * 4 + 2]),
+        );
+      const widths = [];
+      let last = colorOf(0);
+      let blurred = 0;
+      for (let i = 1; i < to - from; ++i) {
+        const color = colorOf(i);
+        if (color < 0) {
+          blurred += 1;
+          continue;
+        }
+        if (blurred > 0 || color !== last) widths.push(blurred);
+        blurred = 0;
+        last = color;
+      }
+      const mean = widths.reduce((sum, w) => sum + w, 0) / widths.length;
+      return { edges: widths.length, max: Math.max(...widths), mean };
+    },
+    { base64: png.toString('base64'), y, x0, x1, height, palette: PALETTE },
+  );
+}
