@@ -17,8 +17,6 @@ import {
 import { Screen } from './screen.js';
 import { Speaker } from './speaker.js';
 
-export { ToneClock } from './speaker.js';
-
 const STORED_OPTIONS = 'kelvora.args';
 const STORED_SOUND = 'kelvora.sound';
 // Keys that would scroll the page; while a game runs they are the game's.
@@ -184,7 +182,9 @@ class Page {
       showCursor: live((visible, x, y) => this.screen.showCursor(visible, x, y)),
       nextEvent: () => (run.live ? this.input.next() : null),
       waitForInput: (milliseconds) => (run.live ? this.input.wait(milliseconds) : never()),
-      tone: live((at, hz) => this.speaker?.tone(at, hz, performance.now() * 1000)),
+      tone: live((at, hz) => {
+        if (!this.muted) this.speaker?.tone(at, hz, performance.now() * 1000);
+      }),
       hasPointingDevice: () => !matchMedia('(any-pointer: none)').matches,
       consoleWrite: live((text) => {
         this.terminal.write(text);
@@ -227,16 +227,23 @@ class Page {
   startSpeaker() {
     try {
       this.speaker ??= new Speaker(new AudioContext({ latencyHint: 'interactive' }));
-      this.speaker.mute(this.muted);
       this.speaker.reset();
+      if (this.muted) this.silence();
     } catch {
       this.speaker = null; // no sound on this page: the game goes on silent
     }
   }
 
+  // Sound off: no tone reaches the speaker, and its audio context rests; the next tone after
+  // sound on wakes it.
   mute(muted) {
     this.muted = muted;
-    this.speaker?.mute(muted);
+    if (muted && this.speaker) this.silence();
+  }
+
+  silence() {
+    this.speaker.reset();
+    this.speaker.context.suspend().catch(() => {});
   }
 
   async run() {

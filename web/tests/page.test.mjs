@@ -148,6 +148,40 @@ describe('the options form', () => {
   });
 });
 
+test('with sound off the speaker gets no tone, and with sound on it does', async () => {
+  // Counts what would make the speaker sound: a source started, or a value above 0 set.
+  const countTones = () => {
+    window.kelvoraTones = 0;
+    const set = AudioParam.prototype.setValueAtTime;
+    AudioParam.prototype.setValueAtTime = function (value, ...rest) {
+      if (value > 0) window.kelvoraTones += 1;
+      return set.call(this, value, ...rest);
+    };
+    const start = AudioScheduledSourceNode.prototype.start;
+    AudioScheduledSourceNode.prototype.start = function (...args) {
+      window.kelvoraTones += 1;
+      return start.apply(this, args);
+    };
+  };
+  const { context, page } = await openPage(session, '', { init: countTones });
+  const { layout } = rigStart([]);
+  await startProgram(page);
+  const screen = new Screen(page, layout);
+  await new Player(screen).startGame();
+  const beep = async () => {
+    const before = await page.evaluate(() => window.kelvoraTones);
+    // A hole of a line that is not the current one: the error beep.
+    await screen.click([layout.first_peg_x, layout.first_line_y + 4 * layout.line_spacing]);
+    await page.waitForTimeout(300);
+    return (await page.evaluate(() => window.kelvoraTones)) - before;
+  };
+  await page.uncheck('#sound');
+  assert.equal(await beep(), 0, 'no tone with sound off');
+  await page.check('#sound');
+  assert.ok((await beep()) > 0, 'tones with sound on');
+  await context.close();
+});
+
 describe('a button held down is let go when the pointer is lost', () => {
   const ways = {
     'the window losing focus': () => window.dispatchEvent(new Event('blur')),
