@@ -108,24 +108,27 @@ describe('the options form', () => {
   });
 
   test('a reload, close or back asks first only while a game runs', async () => {
-    const tryToClose = async (page) => {
+    // A reload started by the page itself; the question, if one comes, is answered "stay".
+    const tryToReload = async (page) => {
       const dialog = page.waitForEvent('dialog', { timeout: 2000 }).catch(() => null);
-      await page.close({ runBeforeUnload: true });
+      await page.evaluate(() => {
+        window.kelvoraSamePage = true;
+        setTimeout(() => location.reload());
+      });
       const shown = await dialog;
       if (shown) await shown.dismiss();
-      return shown?.type() ?? null;
+      await page.waitForLoadState();
+      const stayed = await page.evaluate(() => window.kelvoraSamePage === true);
+      return { asked: shown?.type() ?? null, stayed };
     };
-    const idle = await openPage(session);
-    await readyToStart(idle.page);
-    await idle.page.click('#bar summary'); // a gesture, which the browser asks for
-    assert.equal(await tryToClose(idle.page), null);
-    await idle.context.close();
-
-    const running = await openPage(session);
-    await startProgram(running.page);
-    assert.equal(await tryToClose(running.page), 'beforeunload');
-    assert.equal(running.page.isClosed(), false, 'the page stays when the player says so');
-    await running.context.close();
+    const { context, page } = await openPage(session);
+    await page.click('#bar summary'); // a gesture, which the browser asks for
+    assert.deepEqual(await tryToReload(page), { asked: null, stayed: false });
+    await readyToStart(page);
+    await startProgram(page);
+    assert.deepEqual(await tryToReload(page), { asked: 'beforeunload', stayed: true });
+    assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
+    await context.close();
   });
 
   test('remembers the last options and the sound switch', async () => {
