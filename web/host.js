@@ -61,6 +61,12 @@ class InputQueue {
   }
 }
 
+// Once the program has loaded, the service worker keeps the site's files for playing
+// offline; a page without one (or served from elsewhere than a secure origin) plays online.
+function keepForOffline() {
+  navigator.serviceWorker?.register('service-worker.js').catch(() => {});
+}
+
 // Typing in the options form or working the bar's controls is not input for the program.
 function fromBar(event) {
   return event.target instanceof Element && event.target.closest('#bar, #end, #failure') !== null;
@@ -155,6 +161,7 @@ class Page {
     this.module = this.instantiate();
     this.module.then(
       () => {
+        keepForOffline();
         if (this.state !== 'loading') return;
         this.state = 'start';
         this.awaitStart();

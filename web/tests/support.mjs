@@ -59,6 +59,7 @@ export async function startBrowser() {
   return {
     browser,
     url,
+    site: SITE,
     async close() {
       await browser.close();
       server.close();
