@@ -117,8 +117,8 @@ async function rimBlur(session, layout) {
   await startProgram(page);
   await page.waitForTimeout(300);
   const l = layout;
-  const row = [480, l.first_line_y, l.first_peg_x - l.peg_spacing];
-  row.push(l.first_peg_x + l.column_count * l.peg_spacing);
+  const spacing = l.guess_x[1] - l.guess_x[0];
+  const row = [480, l.line_y[0], l.guess_x[0] - spacing, l.guess_x.at(-1) + spacing];
   const now = await edgeBlur(page, ...row);
   await page.evaluate(() => {
     const canvas = document.getElementById('screen');

@@ -77,10 +77,10 @@ describe('the options form', () => {
 
   test('restarts a running game only when the player agrees', async () => {
     const { context, page } = await openPage(session, '?args=-a');
-    const { layout } = rigStart(['-a']);
+    const { layout, dialogs } = rigStart(['-a']);
     await startProgram(page);
     const screen = new Screen(page, layout);
-    await new Player(screen).startGame();
+    await new Player(screen, dialogs).startGame();
     await page.click('#bar summary');
     await page.fill('#opt-h', '20');
     await page.fill('#opt-v', '6');
@@ -93,7 +93,7 @@ describe('the options form', () => {
     await page.click('#options button[type=submit]');
     assert.equal(asked.length, 1, 'the form asks');
     assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
-    const tip = [layout.first_peg_x - 2 * layout.peg_radius, layout.first_line_y];
+    const tip = [layout.guess_x[0] - 2 * layout.peg_radius, layout.line_y[0]];
     assert.equal((await screen.colors([tip]))[0], 15, 'the game goes on');
 
     page.once('dialog', answer(true));
@@ -167,14 +167,14 @@ test('with sound off the speaker gets no tone, and with sound on it does', async
     };
   };
   const { context, page } = await openPage(session, '', { init: countTones });
-  const { layout } = rigStart([]);
+  const { layout, dialogs } = rigStart([]);
   await startProgram(page);
   const screen = new Screen(page, layout);
-  await new Player(screen).startGame();
+  await new Player(screen, dialogs).startGame();
   const beep = async () => {
     const before = await page.evaluate(() => window.kelvoraTones);
     // A hole of a line that is not the current one: the error beep.
-    await screen.click([layout.first_peg_x, layout.first_line_y + 4 * layout.line_spacing]);
+    await screen.click([layout.guess_x[0], layout.line_y[4]]);
     await page.waitForTimeout(300);
     return (await page.evaluate(() => window.kelvoraTones)) - before;
   };

@@ -37,9 +37,9 @@ describe("the rims of line 1's holes in a screenshot", () => {
     await startProgram(page);
     await page.waitForTimeout(200); // the first frame is drawn
     const l = layout;
-    const x0 = l.first_peg_x - l.peg_spacing;
-    const x1 = l.first_peg_x + l.column_count * l.peg_spacing;
-    const blur = await edgeBlur(page, 480, l.first_line_y, x0, x1);
+    const spacing = l.guess_x[1] - l.guess_x[0];
+    const [x0, x1] = [l.guess_x[0] - spacing, l.guess_x.at(-1) + spacing];
+    const blur = await edgeBlur(page, 480, l.line_y[0], x0, x1);
     const canvas = await page.evaluate(() => document.getElementById('screen').width);
     await context.close();
     return { blur, canvas };

@@ -120,14 +120,14 @@ test('an error during play ends the run with a plain sentence', async () => {
       await route.fulfill({ response, body });
     });
   const { context, page } = await openPage(session, '', { prepare, device: PHONE });
-  const { layout } = rigStart([]);
+  const { layout, dialogs } = rigStart([]);
   await startProgram(page);
   const screen = new Screen(page, layout);
-  await new Player(screen).startGame();
+  await new Player(screen, dialogs).startGame();
   await page.evaluate(() => {
     globalThis.kelvoraFault = true;
   });
-  await screen.click([layout.first_peg_x, layout.first_line_y + 4 * layout.line_spacing]);
+  await screen.click([layout.guess_x[0], layout.line_y[4]]);
   assert.match(await failure(page), /stopped because of an error/);
   assert.equal(await page.locator('#display').isHidden(), true);
   await context.close();

@@ -103,7 +103,7 @@ describe('a finger at -h30 -v8 -c10', () => {
     const { context, page, cdp, errors } = await phonePage(LANDSCAPE, LARGEST);
     await startProgram(page);
     const screen = new SlidingScreen(page, rig.layout, cdp);
-    const player = new Player(screen);
+    const player = new Player(screen, rig.dialogs);
     await player.startGame();
     const secret = await player.readSecret();
     await player.placePegs(1, secret);
@@ -118,12 +118,13 @@ describe('a finger at -h30 -v8 -c10', () => {
     const { context, page, cdp } = await phonePage(LANDSCAPE, LARGEST);
     await startProgram(page);
     const screen = new SlidingScreen(page, rig.layout, cdp);
-    await new Player(screen).startGame();
+    await new Player(screen, rig.dialogs).startGame();
     const l = rig.layout;
-    const hole = [l.first_peg_x, l.first_line_y];
+    const hole = [l.guess_x[0], l.line_y[0]];
+    const between = (l.guess_x[0] + l.guess_x[1]) / 2; // no hole there
     const [empty] = await screen.colors([hole]);
     const at = await screen.pagePoint(hole);
-    const away = await screen.pagePoint([l.first_peg_x + l.peg_spacing / 2, l.first_line_y]);
+    const away = await screen.pagePoint([between, l.line_y[0]]);
     let seen;
     await slide(cdp, at, away, async () => {
       await page.waitForFunction(() => !document.getElementById('magnifier').hidden);
@@ -140,7 +141,7 @@ describe('a finger at -h30 -v8 -c10', () => {
     assert.ok(!covers, `the magnifier ${JSON.stringify(seen.box)} leaves the finger free`);
     const ratio = await page.evaluate(() => devicePixelRatio);
     const scale = (await rect(page, '#screen')).width / 640;
-    const back = [hole[0] + l.peg_spacing / 2 - Math.ceil(20 / (3 * scale * ratio)), hole[1]];
+    const back = [between - Math.ceil(20 / (3 * scale * ratio)), hole[1]];
     const [want] = await screen.colors([back]);
     const rgb = (seen.left[0] << 16) | (seen.left[1] << 8) | seen.left[2];
     assert.equal(rgb, PALETTE[want], 'the magnified picture');
@@ -156,11 +157,11 @@ describe('a finger at -h30 -v8 -c10', () => {
 
 test('the arrow hides when a touch ends and comes back with the mouse', async () => {
   const { context, page, cdp } = await phonePage(LANDSCAPE);
-  const { layout } = rigStart([]);
+  const { layout, dialogs } = rigStart([]);
   await startProgram(page);
   const screen = new SlidingScreen(page, layout, cdp);
   await page.waitForFunction(() => !document.getElementById('cursor').hidden);
-  await new Player(screen).startGame();
+  await new Player(screen, dialogs).startGame();
   assert.equal(await page.locator('#cursor').isHidden(), true);
   await screen.move([300, 200]);
   await page.waitForFunction(() => !document.getElementById('cursor').hidden);
