@@ -142,6 +142,7 @@ class Page {
     this.muted = false;
     this.current = null; // the run going on: { live, printed }
     this.module = null;
+    this.stopAwaitingStart = () => {};
   }
 
   get state() {
@@ -223,12 +224,14 @@ class Page {
   awaitStart() {
     const go = (event) => {
       if (fromBar(event) || event.altKey) return;
-      this.doc.removeEventListener('keydown', go);
-      this.start.removeEventListener('click', go);
       this.run();
     };
     this.doc.addEventListener('keydown', go);
     this.start.addEventListener('click', go);
+    this.stopAwaitingStart = () => {
+      this.doc.removeEventListener('keydown', go);
+      this.start.removeEventListener('click', go);
+    };
   }
 
   startSpeaker() {
@@ -254,6 +257,7 @@ class Page {
   }
 
   async run() {
+    this.stopAwaitingStart();
     this.stop();
     this.startSpeaker();
     this.terminal.clear();

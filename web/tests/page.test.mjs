@@ -107,6 +107,24 @@ describe('the options form', () => {
     await context.close();
   });
 
+  test('before the first start the form starts the game, and keys then start nothing', async () => {
+    const { context, page } = await openPage(session);
+    await page.click('#bar summary');
+    await page.fill('#opt-v', '6');
+    await page.click('#options button[type=submit]');
+    await page.waitForFunction(() => document.getElementById('console').innerText !== '');
+    await page.keyboard.press('Enter');
+    const rig = rigStart(['-v6']);
+    const height = rig.layout.getmaxy + 1;
+    assert.equal((await waitForShot(page, rig.shot, height)).count, 0, 'the game started');
+    await page.keyboard.press('a');
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(300);
+    assert.equal(await page.locator('#display').isHidden(), false, 'still the same game');
+    assert.equal((await waitForShot(page, rig.shot, height)).count, 0);
+    await context.close();
+  });
+
   test('a reload, close or back asks first only while a game runs', async () => {
     // A reload started by the page itself; the question, if one comes, is answered "stay".
     const tryToReload = async (page) => {
