@@ -72,18 +72,25 @@ function fromBar(event) {
   return event.target instanceof Element && event.target.closest('#bar, #end, #failure') !== null;
 }
 
-// The console: text as the program prints it, and the read of one character, which Return,
-// a click or a tap answers.
+// The keys of a console read, as the host hands them on (platform/host.h, ConsoleInput).
+const RETURN = 13;
+const BACKSPACE = 8;
+
+// The console: the text the program prints, mirrored into a visually hidden live region (the
+// text screen on the canvas shows it, and the typed line), and the keys of a console read:
+// printable characters, Backspace and Return; a click or a tap on the picture is Return.
 class Terminal {
   constructor(doc, stage) {
     this.doc = doc;
-    this.stage = stage;
     this.element = doc.getElementById('console');
-    this.cancel = () => {};
+    this.keys = [];
+    this.line = null; // the line being read: { since, done, wake, timer }
+    doc.addEventListener('keydown', (event) => this.typed(event));
+    stage.addEventListener('click', (event) => this.take(event, RETURN));
   }
 
   clear() {
-    this.cancel();
+    this.end();
     this.element.textContent = '';
   }
 
@@ -94,29 +101,50 @@ class Terminal {
     this.element.append(run);
   }
 
-  // Only input that comes after the read counts: the click that started the program may
-  // still be on its way to the stage.
-  readKey() {
-    const since = performance.now();
-    this.element.classList.add('reading');
+  // Forgets the line being read; a read of an abandoned run never answers.
+  end() {
+    if (this.line) clearTimeout(this.line.timer);
+    this.line = null;
+    this.keys.length = 0;
+  }
+
+  // Only keys that come after the line's read began count (the click that started the
+  // program may still be on its way to the stage), and none after its Return.
+  take(event, key) {
+    const line = this.line;
+    if (!line || line.done || event.timeStamp < line.since || fromBar(event)) return false;
+    this.keys.push(key);
+    line.done = key === RETURN;
+    line.wake?.();
+    return true;
+  }
+
+  typed(event) {
+    if (event.ctrlKey || event.metaKey || event.altKey) return;
+    const { key } = event;
+    let code = null;
+    if (key === 'Enter') code = event.repeat ? null : RETURN;
+    else if (key === 'Backspace') code = BACKSPACE;
+    else if (key.length === 1 && key >= ' ' && key <= '~') code = key.charCodeAt(0);
+    if (code !== null && this.take(event, code)) event.preventDefault();
+  }
+
+  // Up to `count` keys typed since the last call, once there is one or `milliseconds` have
+  // passed (none to wait for when negative).
+  readKeys(milliseconds, count) {
+    if (!this.line || (this.line.done && this.keys.length === 0)) {
+      this.line = { since: performance.now(), done: false, wake: null, timer: null };
+    }
+    const line = this.line;
+    const keys = () => this.keys.splice(0, count);
+    if (this.keys.length > 0) return Promise.resolve(keys());
     return new Promise((resolve) => {
-      const stop = () => {
-        this.doc.removeEventListener('keydown', answer);
-        this.stage.removeEventListener('click', answer);
-        this.element.classList.remove('reading');
-        this.cancel = () => {};
+      line.wake = () => {
+        clearTimeout(line.timer);
+        line.wake = null;
+        resolve(keys());
       };
-      const answer = (event) => {
-        if (event.timeStamp < since || fromBar(event)) return;
-        if (event.type === 'keydown' && (event.key !== 'Enter' || event.repeat || event.altKey)) {
-          return;
-        }
-        stop();
-        resolve(10);
-      };
-      this.cancel = stop; // an abandoned read never answers
-      this.doc.addEventListener('keydown', answer);
-      this.stage.addEventListener('click', answer);
+      if (milliseconds >= 0) line.timer = setTimeout(line.wake, milliseconds);
     });
   }
 }
@@ -181,11 +209,12 @@ class Page {
         this.input.clear(); // nothing from an earlier run
         return this.screen.open(width, height, arrow);
       }),
+      // A cleared text screen follows graphics; what is printed on it is the run's outcome.
       closeDisplay: live(() => {
-        this.screen.close();
         this.terminal.clear();
         run.printed = '';
       }),
+      showScreen: live((width, height) => this.screen.resize(width, height)),
       showPicture: live((bytes, width, height) => this.screen.showPicture(bytes, width, height)),
       showCursor: live((visible, x, y) => this.screen.showCursor(visible, x, y)),
       nextEvent: () => (run.live ? this.input.next() : null),
@@ -199,7 +228,8 @@ class Page {
         if (run.printed !== null) run.printed += text;
       }),
       errorWrite: live((text) => this.terminal.write(text, 'error')),
-      readKey: () => (run.live ? this.terminal.readKey() : never()),
+      readKeys: (milliseconds, count) =>
+        run.live ? this.terminal.readKeys(milliseconds, count) : never(),
       ended: live((status) => this.ended(status)),
     };
   }
@@ -285,7 +315,7 @@ class Page {
     if (this.current) this.current.live = false;
     this.current = null;
     this.input.clear();
-    this.terminal.cancel();
+    this.terminal.end();
   }
 
   ended(status) {

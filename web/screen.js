@@ -59,19 +59,24 @@ export class Screen {
     this.listen();
   }
 
+  // Graphics start: the pointer starts afresh, and the arrow is the program's.
   open(width, height, arrow) {
     Object.assign(this.pointer, { held: 0, lost: 0 });
     this.finger = null;
     if (this.tapHeld) clearTimeout(this.tapHeld.timer);
     this.tapHeld = null;
+    this.arrow = arrow;
+    this.resize(width, height);
+    return this.canvas.getContext('2d') !== null && this.frame.getContext('2d') !== null;
+  }
+
+  // The screen the program shows next, the text screen or graphics, at its size.
+  resize(width, height) {
     this.width = width;
     this.height = height;
-    this.frame.width = width;
-    this.frame.height = height;
-    this.arrow = arrow;
+    Object.assign(this.frame, { width, height });
     this.display.hidden = false;
     this.layout();
-    return this.canvas.getContext('2d') !== null && this.frame.getContext('2d') !== null;
   }
 
   close() {

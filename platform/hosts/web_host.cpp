@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 #include "platform/buttons.h"
 #include "platform/mouse_driver.h"
@@ -30,6 +31,9 @@ EM_JS(int, kelvora_js_open_display, (int width, int height, const void* cursor, 
   return Module.host.openDisplay(width, height, arrow) ? 1 : 0;
 });
 EM_JS(void, kelvora_js_close_display, (), { Module.host.closeDisplay(); });
+EM_JS(void, kelvora_js_show_screen, (int width, int height), {
+  Module.host.showScreen(width, height);
+});
 EM_JS(void, kelvora_js_show_picture, (const void* rgba, int width, int height), {
   Module.host.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
@@ -55,7 +59,11 @@ EM_JS(void, kelvora_js_console_write, (const char* text, int length), {
 EM_JS(void, kelvora_js_error_write, (const char* text, int length), {
   Module.host.errorWrite(UTF8ToString(text, length));
 });
-EM_ASYNC_JS(int, kelvora_js_read_key, (), { return await Module.host.readKey(); });
+EM_ASYNC_JS(int, kelvora_js_read_keys, (int* keys, int capacity, double milliseconds), {
+  const typed = await Module.host.readKeys(milliseconds, capacity);
+  typed.forEach((key, i) => { HEAP32[(keys >> 2) + i] = key; });
+  return typed.length;
+});
 EM_JS(void, kelvora_js_ended, (int status), { Module.host.ended(status); });
 // clang-format on
 
@@ -70,6 +78,7 @@ constexpr int kReleaseAll = 2;  // cancelled, capture lost or window blurred
 constexpr int kContact = 3;     // a touch or pen comes down at x, y: there, moved or not
 
 constexpr double kUntilInput = -1;  // a wait for input that only input ends
+constexpr int kKeysAtOnce = 64;     // keys taken from the page at one read at most
 // Waits need not end on time: the page places every tone on the audio clock by its stamp, so
 // a program running ahead of real time is still heard on time. A wait returns at once while
 // its end is at most kMaxAhead ahead of real time; past that it sleeps until its end is
@@ -85,6 +94,9 @@ bool WebHost::open_display(int width, int height) {
       kelvora_js_open_display(width, height, cursor.data(), kCursorWidth, kCursorHeight) != 0;
   shown_any_ = false;
   shown_pixels_.clear();
+  shown_screen_ = ShownScreen::graphics;
+  screen_width_ = width;
+  screen_height_ = height;
   cursor_x_ = cursor_y_ = -1;
   return display_open_;
 }
@@ -95,8 +107,20 @@ void WebHost::close_display() {
   kelvora_js_close_display();
 }
 
+// The text screen shows whenever graphics are off, before and after them; graphics while the
+// display is open.
 void WebHost::present(const Frame& frame) {
-  if (!display_open_ || frame.pixels == nullptr) return;
+  if (frame.pixels == nullptr) return;
+  if (frame.screen == ShownScreen::graphics && !display_open_) return;
+  if (frame.screen != shown_screen_ || frame.width != screen_width_ ||
+      frame.height != screen_height_) {
+    shown_screen_ = frame.screen;
+    screen_width_ = frame.width;
+    screen_height_ = frame.height;
+    shown_any_ = false;
+    shown_pixels_.clear();
+    kelvora_js_show_screen(frame.width, frame.height);
+  }
   if (shown_any_ && frame.version == shown_version_) return;
   shown_any_ = true;
   shown_version_ = frame.version;
@@ -196,11 +220,16 @@ void WebHost::flush_console() {
   console_.clear();
 }
 
-// The page answers the read with an empty line, on Return, a click or a tap.
-void WebHost::read_console(ConsoleInput& input, Micros /*until*/) {
+// Keys typed in the page (a click or a tap on the picture is Return), until the first comes
+// or `until`, when the text screen's cursor blinks next.
+void WebHost::read_console(ConsoleInput& input, Micros until) {
   flush_console();
-  kelvora_js_read_key();
-  input.input("\n");
+  const double milliseconds = until == std::numeric_limits<Micros>::max()
+                                  ? kUntilInput
+                                  : static_cast<double>(std::max<Micros>(until - now(), 0)) / 1000;
+  std::array<int, kKeysAtOnce> keys{};
+  const int count = kelvora_js_read_keys(keys.data(), static_cast<int>(keys.size()), milliseconds);
+  for (int i = 0; i < count; ++i) input.key(keys[static_cast<std::size_t>(i)]);
 }
 
 void WebHost::report_end(int status) {

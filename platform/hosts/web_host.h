@@ -1,6 +1,7 @@
 // WebHost: the emulated PC's real world in a browser page. The page's module (web/host.js)
-// owns the canvas, the pointer, the speaker and the console; this host hands frames, tones
-// and text to it and takes the pointer events it queued.
+// owns the canvas, the pointer, the speaker and the console; this host hands frames (the
+// text screen or graphics), tones and text to it and takes the pointer events and console
+// keys it queued.
 //
 // Depends on: emscripten with Asyncify (only web_host.cpp sees it) and the page's `host`
 // object. Cannot: run outside such a page; move the real pointer; end the page.
@@ -42,6 +43,9 @@ class WebHost final : public Host {
   std::string console_;  // written but not yet flushed
 
   bool display_open_ = false;
+  // The screen the page shows: the text screen or graphics, at its size.
+  ShownScreen shown_screen_ = ShownScreen::text;
+  int screen_width_ = 0, screen_height_ = 0;
   bool shown_any_ = false;
   std::uint64_t shown_version_ = 0;
   std::vector<std::uint8_t> shown_pixels_;  // the colour numbers on the canvas

@@ -7,8 +7,8 @@ import { Player } from './player.mjs';
 import {
   endStatus,
   openPage,
-  readyToStart,
   rigStart,
+  rigTextShot,
   Screen,
   startBrowser,
   startProgram,
@@ -56,14 +56,14 @@ for (const mode of MODES) {
       return { ...opened, screen, player: new Player(screen, rig.dialogs) };
     }
 
-    test('the introduction shows exactly as printed, blanks included', async () => {
+    test('the introduction on the text screen, and its text exactly as printed', async () => {
       const { page, context, errors } = await openPage(session, query);
       assert.equal(await page.locator('#console').innerText(), '');
-      await readyToStart(page);
       await page.click('#start');
       await page.waitForFunction(() => document.getElementById('console').innerText !== '');
       assert.equal(await page.locator('#console').innerText(), INTRODUCTION);
-      assert.equal(await page.locator('#display').isHidden(), true);
+      const shown = await waitForShot(page, rigTextShot(), 400);
+      assert.equal(shown.count, 0, `the text screen differs from the rig's at ${shown.first}`);
       assert.deepEqual(errors, []);
       await context.close();
     });

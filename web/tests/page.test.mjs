@@ -11,6 +11,7 @@ import {
   openPage,
   readyToStart,
   rigStart,
+  rigTextShot,
   Screen,
   startBrowser,
   startProgram,
@@ -39,6 +40,21 @@ describe('the options from the address', () => {
       await context.close();
     });
   }
+});
+
+test('a line typed on the text screen shows as on the rig, and Return starts', async () => {
+  const { context, page } = await openPage(session);
+  await page.click('#start');
+  await page.waitForFunction(() => document.getElementById('console').innerText !== '');
+  await page.keyboard.type('abc');
+  await page.keyboard.press('Backspace');
+  const typed = await waitForShot(page, rigTextShot(['type abc', 'key backspace']), 400);
+  assert.equal(typed.count, 0, `the text screen differs from the rig's at ${typed.first}`);
+  await page.keyboard.press('Enter');
+  const { layout, shot } = rigStart([]);
+  const shown = await waitForShot(page, shot, layout.getmaxy + 1);
+  assert.equal(shown.count, 0, `the screen differs from the rig's at ${shown.first}`);
+  await context.close();
 });
 
 describe('the options form', () => {
@@ -254,7 +270,7 @@ test('with no pointing device the page shows what the program prints, and status
   const line = 'Kelvora needs a mouse to be run, sorry...\n';
   assert.equal(await page.locator('#console').innerText(), line);
   assert.equal(await page.locator('#outcome').innerText(), line.trim());
-  assert.equal(await page.locator('#display').isHidden(), true);
+  assert.equal(await page.locator('#display').isHidden(), false, 'the text screen shows it');
   await context.close();
 });
 

@@ -85,6 +85,24 @@ function runRig(args, lines) {
   }
 }
 
+// The rig's shot of the text screen during the introduction, after the script's `lines`
+// (keys typed on the console, say).
+export function rigTextShot(lines = []) {
+  const folder = mkdtempSync(join(tmpdir(), 'kelvora-web-'));
+  try {
+    const [script, shot] = ['script', 'text.png'].map((f) => join(folder, f));
+    writeFileSync(script, [...lines, `shot ${shot}`, 'key return', ''].join('\n'));
+    try {
+      execFileSync(RIG, ['--script', script], { stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (error) {
+      if (error.status !== 100) throw error; // 100: the script is used up, as expected
+    }
+    return readFileSync(shot);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 // The commands whose dialogs the tests answer.
 const DIALOG_COMMANDS = ['cheat_button', 'end_game_button'];
 
