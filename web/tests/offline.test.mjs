@@ -90,14 +90,16 @@ test('the manifest makes the page installable, with icons the program drew', asy
 test('with the server gone and the network off the game loads and plays to the board', async () => {
   const copy = await servedCopy();
   const { context, page } = await openKept(copy);
-  const stored = await kept(page);
-  assert.equal(stored.length, 1, JSON.stringify(stored));
+  const [first] = await kept(page);
+  // An address with options keeps no second copy of the page.
+  await page.goto(`${copy.url}?args=-h20`);
+  await page.waitForSelector('body[data-state=start]');
+  assert.deepEqual(await kept(page), [first]);
   copy.stop();
   await context.setOffline(true);
   await page.reload();
   await page.waitForSelector('body[data-state=start]');
   const { layout, shot } = rigStart(['-h20']);
-  await page.evaluate(() => history.replaceState(null, '', '?args=-h20'));
   await startProgram(page);
   const shown = await waitForShot(page, shot, layout.getmaxy + 1);
   assert.equal(shown.count, 0, `the screen differs from the rig's at ${shown.first}`);
