@@ -94,11 +94,8 @@ class Terminal {
     this.element.textContent = '';
   }
 
-  write(text, kind = 'out') {
-    const run = this.doc.createElement('span');
-    run.className = kind;
-    run.textContent = text;
-    this.element.append(run);
+  write(text) {
+    this.element.append(text);
   }
 
   // Forgets the line being read; a read of an abandoned run never answers.
@@ -227,7 +224,7 @@ class Page {
         this.terminal.write(text);
         if (run.printed !== null) run.printed += text;
       }),
-      errorWrite: live((text) => this.terminal.write(text, 'error')),
+      errorWrite: live((text) => this.terminal.write(text)),
       readKeys: (milliseconds, count) =>
         run.live ? this.terminal.readKeys(milliseconds, count) : never(),
       ended: live((status) => this.ended(status)),

@@ -2,10 +2,10 @@
 //
 // For: running Kelvora in a browser page, compiled to WebAssembly with Asyncify. Every call
 // into the page goes to the `host` object the page gave the module (web/host.js). Waiting is
-// never busy: a query that finds no input awaits a promise that only the next input event
-// resolves, a wait one that its end resolves too, and the browser paints meanwhile. Tones are
-// handed over with their stamps; the page schedules them on the audio clock, so the program only
-// has to run ahead of real time, not keep it to the millisecond.
+// never busy: a query that finds no input awaits the next input event, with no timeout of its
+// own; a wait awaits its end or input; the browser paints meanwhile. Tones are handed over
+// with their stamps; the page schedules them on the audio clock, so the program only has to
+// run ahead of real time, not keep it to the millisecond.
 //
 // Depends on: emscripten (EM_JS, EM_ASYNC_JS with Asyncify) and web/host.js.
 //
