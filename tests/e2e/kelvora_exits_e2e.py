@@ -19,7 +19,6 @@ Cases:
                  with an abort
 """
 
-import argparse
 import os
 import pty
 import select
@@ -34,7 +33,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kelvora_e2e import click  # noqa: E402
 from rig_places import button, rig_start  # noqa: E402
 from sdl_host_e2e import check  # noqa: E402
-from x_session import XServer, environment_without_display, require, run_case  # noqa: E402
+from x_session import (PROGRAM_OPTIONS, XServer, environment_without_display,  # noqa: E402
+                       require, run_command_line)
 
 PROMPT = b"hit return to continue..."
 NO_DISPLAY = ("Kelvora: the graphics screen could not be started: neither an X display (DISPLAY) "
@@ -277,14 +277,7 @@ def main():
     cases = {"no-display": case_no_display, "signals": case_signals,
              "closed-output": case_closed_output, "no-sound": case_no_sound,
              "failures": case_failures}
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=cases)
-    parser.add_argument("--kelvora", required=True)
-    parser.add_argument("--rig", required=True)
-    parser.add_argument("--close-request", required=True)
-    parser.add_argument("--failing-new", required=True)
-    parser.add_argument("--work", required=True)
-    return run_case(cases, parser.parse_args())
+    return run_command_line(cases, PROGRAM_OPTIONS + ("--failing-new",))
 
 
 if __name__ == "__main__":

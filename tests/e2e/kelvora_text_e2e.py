@@ -17,7 +17,6 @@ The 640 x 400 text screen fills the 1280 x 960 window the program opens on the 1
 screen: each pixel is two columns wide and 2.4 rows high (see kelvora_e2e.screen_rows).
 """
 
-import argparse
 import os
 import pty
 import subprocess
@@ -30,7 +29,7 @@ from kelvora_e2e import (WINDOW_HEIGHT, WINDOW_WIDTH, click, dismiss, read_png, 
                          screen_rows)
 from rig_places import button, middle, rig_dialog, rig_start  # noqa: E402
 from sdl_host_e2e import check, close_ends_with_zero  # noqa: E402
-from x_session import Child, XServer, require, run_case  # noqa: E402
+from x_session import PROGRAM_OPTIONS, Child, XServer, require, run_command_line  # noqa: E402
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden")
 TEXT_HEIGHT = 400
@@ -176,13 +175,7 @@ def case_farewell(args):
 
 def main():
     cases = {"intro": case_intro, "stdin": case_stdin, "farewell": case_farewell}
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=cases)
-    parser.add_argument("--kelvora", required=True)
-    parser.add_argument("--rig", required=True)
-    parser.add_argument("--close-request", required=True)
-    parser.add_argument("--work", required=True)
-    return run_case(cases, parser.parse_args())
+    return run_command_line(cases, PROGRAM_OPTIONS)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,11 @@
 
 Starts Xvfb on a display number it picks itself (so several runs can share a machine),
 drives the pointer with xdotool, captures windows with ImageMagick's import, and runs a
-child program whose output lines can be awaited.
+child program whose output lines can be awaited. Also reads a test case's command line and
+runs the case.
 """
 
+import argparse
 import os
 import queue
 import select
@@ -205,6 +207,20 @@ class Child:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+# The paths every run of the real program is given.
+PROGRAM_OPTIONS = ("--kelvora", "--rig", "--close-request", "--work")
+
+
+def run_command_line(cases, options):
+    """Reads `CASE` and the required path `options` from the command line and runs the case as
+    run_case does."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=cases)
+    for option in options:
+        parser.add_argument(option, required=True)
+    return run_case(cases, parser.parse_args())
 
 
 def run_case(cases, args):

@@ -17,7 +17,6 @@ Cases (build first: the others read what it left in DIR):
             phase is the rig's, and closing the window ends the run with status 0
 """
 
-import argparse
 import glob
 import gzip
 import os
@@ -34,17 +33,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from kelvora_e2e import read_png  # noqa: E402
 from kelvora_text_e2e import GOLDEN, wait_for_graphics, wait_for_text_screen  # noqa: E402
 from rig_places import rig_start  # noqa: E402
-from sdl_host_e2e import close_ends_with_zero  # noqa: E402
-from x_session import Child, XServer, require, run_case  # noqa: E402
+from sdl_host_e2e import check, close_ends_with_zero  # noqa: E402
+from x_session import Child, XServer, require, run_command_line  # noqa: E402
 
 APP_ID = "org.kelvora.Kelvora"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 INTRO_CURSOR = (25, 12)  # the text screen's cell after "hit return to continue..."
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def run(*command, **options):
@@ -178,17 +172,9 @@ def case_starts(args):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["build", "contents", "starts"])
-    parser.add_argument("--cpack", required=True)
-    parser.add_argument("--config", required=True)
-    parser.add_argument("--readme", required=True)
-    parser.add_argument("--rig", required=True)
-    parser.add_argument("--close-request", required=True)
-    parser.add_argument("--work", required=True)
-    args = parser.parse_args()
     cases = {"build": case_build, "contents": case_contents, "starts": case_starts}
-    return run_case(cases, args)
+    return run_command_line(
+        cases, ("--cpack", "--config", "--readme", "--rig", "--close-request", "--work"))
 
 
 if __name__ == "__main__":
