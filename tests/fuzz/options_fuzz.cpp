@@ -4,26 +4,14 @@
 // graphics request either detection or the EGA screen.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "shell/options.h"
+#include "tests/fuzz/invariant.h"
 
-namespace {
-
-void check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
-
-bool in(int value, int low, int high) {
-  return low <= value && value <= high;
-}
-
-}  // namespace
+using kelvora::fuzz::check;
+using kelvora::fuzz::in;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> args{"kelvora"};
@@ -53,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "unique_impossible is fewer colours than pegs");
   check(s.talvorn_rating == 0 || s.talvorn_rating == kelvora::REQUESTED, "talvorn_rating");
   check(s.multiple_colors == 0 || s.multiple_colors == kelvora::REQUESTED, "multiple_colors");
-  check((request.graphics_driver == 0 && request.graphics_mode == 0) ||
-            (request.graphics_driver == 3 && request.graphics_mode == 1),
+  using namespace kelvora::platform;
+  check((request.graphics_driver == DETECT && request.graphics_mode == 0) ||
+            (request.graphics_driver == EGA && request.graphics_mode == EGAHI),
         "graphics request is detection or the EGA screen");
   return 0;
 }

@@ -5,8 +5,6 @@
 // come next.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,22 +12,15 @@
 #include <vector>
 
 #include "platform/frame.h"
+#include "tests/fuzz/invariant.h"
 #include "tools/rig/script.h"
 
 namespace {
 
 using kelvora::rig::ScriptLine;
 using Command = ScriptLine::Command;
-
-void check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "invariant broken: %s\n", what);
-  std::abort();
-}
-
-bool in(int value, int low, int high) {
-  return low <= value && value <= high;
-}
+using kelvora::fuzz::check;
+using kelvora::fuzz::in;
 
 bool same(const ScriptLine& a, const ScriptLine& b) {
   return a.command == b.command && a.number == b.number && a.x == b.x && a.y == b.y &&
