@@ -16,8 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/host.h"
 #include "platform/band_limited_step.h"
+#include "platform/host.h"
 
 namespace kelvora::platform {
 

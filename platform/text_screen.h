@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colors.h"
 #include "platform/frame.h"
 #include "platform/host.h"
 #include "platform/text_font.h"
@@ -20,10 +21,10 @@ class TextScreen {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
-  static constexpr int kWidth = kColumns * kGlyphWidth;      // 640
-  static constexpr int kHeight = kRows * kGlyphHeight;       // 400
-  static constexpr int kInk = 7;                             // light grey
-  static constexpr int kPaper = 0;                           // black
+  static constexpr int kWidth = kColumns * kGlyphWidth;  // 640
+  static constexpr int kHeight = kRows * kGlyphHeight;   // 400
+  static constexpr int kInk = LIGHTGRAY;
+  static constexpr int kPaper = BLACK;
   static constexpr int kCursorTop = 13, kCursorBottom = 14;  // the underline's rows in a cell
   // The cursor is on for this long, then off for as long; a change of the screen starts it on.
   static constexpr Micros kBlinkHalf = 250'000;
