@@ -36,7 +36,7 @@ void BM_TwelveLineGame(benchmark::State& state) {
   script.enter(12, secret).line_complete().wait(2000).exit();
   for (auto _ : state) {
     rig::RigResult result = run(script.text());
-    if (result.status != 4) state.SkipWithError("the game was not won");
+    if (result.status != kelvora::kStatusWon) state.SkipWithError("the game was not won");
   }
 }
 BENCHMARK(BM_TwelveLineGame)->Unit(benchmark::kMillisecond);

@@ -177,8 +177,9 @@ class RandomPlayer final : public platform::Graphics::AreaObserver {
     context_ = nullptr;
     statuses_.insert(status);
     most_games_ = std::max(most_games_, games_);
-    // Only "exit" after a lost (0) or won (4) game ends a run, or the events running out.
-    if (!failed_ && status != 0 && status != 4 && !(status == 100 && left_ == 0))
+    // Only "exit" after a lost or won game ends a run, or the events running out.
+    if (!failed_ && status != kStatusLost && status != kStatusWon &&
+        !(status == platform::kStatusScriptUsedUp && left_ == 0))
       fail("the run ended with status " + std::to_string(status) + ": " + err.str());
   }
 
