@@ -7,7 +7,7 @@
 Pins the tests' probe program and `--busy` busy loops to the same cores and records the error
 beep, the win tune and the loss tune through SDL's disk audio driver, paced at 11 ms a buffer
 (as close to a sound card's pace as whole milliseconds come). Prints over the runs, in ms:
-the beep's burst lengths (5 specified) and how far apart they start (6); how far the win
+the beep's burst lengths (5 intended) and how far apart they start (6); how far the win
 tune's steps are off their lengths (15, or 30 at a join), each found where the lines of two
 tones' fitted crossings meet, which is itself good to about 0.05 ms; the tunes' lengths (1785
 and 667); and how far the tunes' zero crossings lie from where a phase-continuous square wave
@@ -76,7 +76,7 @@ def main():
                     figures["crossing shift"] += [abs(m - p) * 1000 / RATE for m, p in
                                                   zip(sound["crossings"], predicted)]
                     if which == "win":
-                        figures["step"] += [measured - specified for _, measured, specified in
+                        figures["step"] += [measured - intended for _, measured, intended in
                                             speaker_wave.step_lengths(sound, tune, RATE)]
     finally:
         for process in busy:

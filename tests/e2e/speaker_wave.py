@@ -184,7 +184,7 @@ def predicted_crossings(start, tune, rate, upto_ms):
 
 
 def step_lengths(sound, tune, rate, guard_ms=1):
-    """(start in ms, measured ms, specified ms) of the tune's steps, for tunes whose steps
+    """(start in ms, measured ms, intended ms) of the tune's steps, for tunes whose steps
     hold many half-cycles: while a tone holds, crossing n lies at offset + n times its
     half-period; each step's offset is fitted to its crossings away from its ends, and the
     change between two tones lies where their two lines meet. Steps next to a held tone are
