@@ -13,7 +13,7 @@ namespace {
 void BM_StartScreen(benchmark::State& state) {
   test::ContextFixture f(480, 30, 8, 10);
   for (auto _ : state) {
-    f.c.gr.setcolor(0);
+    f.c.gr.setcolor(platform::BLACK);
     draw_screen_border(f.c);
     draw_board(f.c);
     draw_control_panel(f.c);

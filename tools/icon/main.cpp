@@ -51,7 +51,7 @@ IndexedImage draw_corner() {
   s.column_count = kColumns;
   s.color_count = 8;
   compute_layout(c);
-  gr.setcolor(0);
+  gr.setcolor(BLACK);
   draw_board(c);
   clear_all_pegs(c);
   for (std::size_t line = 0; line < kLines.size(); ++line) {
