@@ -55,6 +55,12 @@ class ScratchDirectory {
   std::filesystem::path path_;
 };
 
+// The colour number of pixel (x, y) of a shot or screen.
+inline int pixel(const platform::IndexedImage& image, int x, int y) {
+  return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                      static_cast<std::size_t>(x)];
+}
+
 std::filesystem::path golden_directory();
 
 // Exact comparison of a picture with the golden NAME.png in `directory`.

@@ -17,6 +17,7 @@ namespace kelvora {
 namespace {
 
 using test::GameScript;
+using test::pixel;
 
 test::RigRun play(const GameScript& script, const std::vector<std::string>& args) {
   return test::run_rig(script.text(), args);
@@ -42,10 +43,6 @@ int colour_not_in(const std::vector<int>& secret, const GameState& s) {
     if (std::find(secret.begin(), secret.end(), color) == secret.end()) return color;
   }
   return -1;
-}
-
-int pixel(const platform::IndexedImage& image, int x, int y) {
-  return image.pixels[static_cast<std::size_t>(y * image.width + x)];
 }
 
 TEST(Game, WonOnTheLastLine) {

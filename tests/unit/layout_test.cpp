@@ -13,6 +13,7 @@ namespace kelvora {
 namespace {
 
 using test::ContextFixture;
+using test::pixel;
 
 struct Bounds {
   int left, top, right, bottom;
@@ -171,10 +172,6 @@ TEST(Layout, ValuesThatDependOnTheLineCount) {
 struct Outline {
   int left, top, right, bottom;
 };
-
-int pixel(const platform::IndexedImage& image, int x, int y) {
-  return image.pixels[static_cast<std::size_t>(y * image.width + x)];
-}
 
 Outline outline_around(const platform::IndexedImage& shot, int x, int y) {
   const int face = pixel(shot, x, y);
