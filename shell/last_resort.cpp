@@ -42,7 +42,7 @@ int run_guarded(const std::function<int()>& program, std::ostream& err) {
   return kStatusUnexpectedError;
 }
 
-void end_terminate_without_core() {
+void install_terminate_handler() {
   std::set_terminate(terminate_without_core);
 }
 

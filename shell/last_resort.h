@@ -16,6 +16,6 @@ int run_guarded(const std::function<int()>& program, std::ostream& err);
 
 // From now on, a run that must terminate (an exception where none may pass) writes one line
 // to standard error and ends with kStatusUnexpectedError rather than aborting.
-void end_terminate_without_core();
+void install_terminate_handler();
 
 }  // namespace kelvora

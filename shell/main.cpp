@@ -6,7 +6,7 @@
 #include "shell/last_resort.h"
 
 int main(int argc, char** argv) {
-  kelvora::end_terminate_without_core();
+  kelvora::install_terminate_handler();
   return kelvora::run_guarded(
       [&] {
         kelvora::platform::SdlHost host;

@@ -40,7 +40,7 @@ TEST(LastResort, EachKindOfExceptionEndsWithOneLineAndItsStatus) {
 TEST(LastResortDeathTest, TerminatingEndsWithTheStatusAndALineInsteadOfAnAbort) {
   EXPECT_EXIT(
       {
-        end_terminate_without_core();
+        install_terminate_handler();
         std::terminate();
       },
       ::testing::ExitedWithCode(kStatusUnexpectedError), "Kelvora: unexpected error");
