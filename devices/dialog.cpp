@@ -54,7 +54,7 @@ int show_dialog(Pc& pc, std::optional<OpenDialog>& open, int x, int y, int butto
   const DialogLayout d = dialog_layout(x, y, button_count);
 
   mouse_hide(pc);
-  SavedArea saved(gr, x, y, x + 200, y + 100);
+  SavedArea saved(gr, d.box.left(), d.box.top(), d.box.right(), d.box.bottom());
   gr.setcolor(CYAN);
   gr.setfillstyle(SOLID_FILL, box_color);
   gr.settextjustify(CENTER_TEXT, BOTTOM_TEXT);
