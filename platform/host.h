@@ -64,6 +64,9 @@ class Host {
   virtual bool has_pointing_device() { return true; }
   // The program moved the pointer (mouse function 4); move the real one where allowed.
   virtual void move_pointer(int /*x*/, int /*y*/) {}
+  // The program reset the mouse driver, having spent `waited` in its own waits so far: what a
+  // virtual clock that only waits move on shows at that moment.
+  virtual void mouse_reset(Micros /*waited*/) {}
 
   virtual Micros now() = 0;                  // monotonic
   virtual std::int64_t calendar_time() = 0;  // seconds since the epoch

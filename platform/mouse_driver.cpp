@@ -84,11 +84,13 @@ void MouseDriver::move_to(int x, int y) {
 }
 
 void MouseDriver::pointer_moved(int x, int y) {
+  ++input_version_;
   move_to(x, y);
 }
 
 void MouseDriver::button_changed(int button, bool down) {
   if (button_index(button) < 0) return;
+  ++input_version_;
   if (down) {
     if (!(held_ & button)) {
       PressRecord& record = presses_[static_cast<std::size_t>(button_index(button))];
@@ -103,6 +105,7 @@ void MouseDriver::button_changed(int button, bool down) {
 }
 
 void MouseDriver::release_all() {
+  ++input_version_;
   held_ = 0;
 }
 

@@ -42,6 +42,8 @@ class MouseDriver {
   int buttons_held() const { return held_; }
   // Changes whenever the cursor's visibility or position changes.
   std::uint64_t cursor_version() const { return cursor_version_; }
+  // Changes whenever the host hands in input.
+  std::uint64_t input_version() const { return input_version_; }
 
  private:
   struct PressRecord {
@@ -62,6 +64,7 @@ class MouseDriver {
   int held_ = 0;
   std::array<PressRecord, 3> presses_{};
   std::uint64_t cursor_version_ = 0;
+  std::uint64_t input_version_ = 0;
 };
 
 }  // namespace kelvora::platform

@@ -2,6 +2,7 @@
 // program polls the mouse, and the console on the text screen.
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kelvora::platform {
@@ -38,6 +39,7 @@ MouseRegs Pc::mouse(const MouseRegs& in) {
       // The reset fits the pointer's range to the current screen mode.
       mouse_.set_present(host_.has_pointing_device());
       mouse_.set_screen(kScreenWidth, graphics_.height());
+      host_.mouse_reset(waited_);
       return mouse_.call(in);
     case kMouseSetPosition: {
       MouseRegs out = mouse_.call(in);
@@ -46,11 +48,15 @@ MouseRegs Pc::mouse(const MouseRegs& in) {
     }
     case kMouseReadPress: {
       // A query that follows an empty one means the program is polling for input: let the
-      // host wait for it instead of spinning.
+      // host wait for it instead of spinning. Not while input came that this button's query
+      // has not seen yet: it may have come during a query of another button.
+      const auto button = static_cast<std::size_t>(std::clamp(in.bx, 0, 2));
+      const bool idle = last_query_empty_ && input_seen_[button] == mouse_.input_version();
       present();
-      host_.poll_input(mouse_, last_query_empty_);
+      host_.poll_input(mouse_, idle);
       MouseRegs out = mouse_.call(in);
       last_query_empty_ = out.bx == 0;
+      input_seen_[button] = mouse_.input_version();
       return out;
     }
     default:
@@ -121,6 +127,7 @@ void Pc::wait(Micros length) {
   catch_up();
   present();
   time_ += length;
+  waited_ += length;
   last_query_empty_ = false;
   host_.wait_until(time_, mouse_);
 }

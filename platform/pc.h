@@ -6,6 +6,7 @@
 // the console and while the console is read.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -82,7 +83,10 @@ class Pc {
   MouseDriver mouse_;
   Rng rng_;
   Micros time_;
+  Micros waited_ = 0;  // the length of every wait so far, without the catching up
   bool last_query_empty_ = false;
+  // The driver's input version each button's press query last saw.
+  std::array<std::uint64_t, 3> input_seen_{};
   bool sounding_ = false;
 };
 

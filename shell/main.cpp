@@ -1,5 +1,7 @@
 // The desktop program: Kelvora on the SDL host.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/hosts/sdl_host.h"
 #include "shell/kelvora.h"
@@ -9,7 +11,7 @@ int main(int argc, char** argv) {
   kelvora::install_terminate_handler();
   return kelvora::run_guarded(
       [&] {
-        kelvora::platform::SdlHost host;
+        kelvora::platform::SdlHost host(std::vector<std::string>(argv + 1, argv + argc));
         kelvora::platform::Pc pc(host);
         kelvora::Context context(pc);
         int status = kelvora::run_kelvora(context, argc, argv);

@@ -31,24 +31,31 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/hosts/sdl_host_speaker.h"
 #include "platform/hosts/sdl_host_window.h"
+#include "platform/hosts/session_record.h"
 #include "platform/mouse_driver.h"
 
 namespace kelvora::platform {
 
 namespace {
 
-constexpr int kMaxBlockMs = 50;         // the longest block: a signal is seen as often
+constexpr int kMaxBlockMs = 50;         // the longest block without a window to wake it
+constexpr int kLongestWaitMs = 1 << 30;  // a wait for an event that has no end of its own
 constexpr Micros kPreciseTail = 2'000;  // the end of a wait is slept without events
 
 // The signals that end a run: an interrupt, a request to terminate, the terminal hung up.
@@ -64,31 +71,89 @@ void on_ending_signal(int signal) {
 }
 
 // Takes over the ending signals for the owner's lifetime, and ignores SIGPIPE for good: the
-// program's lines to a closed pipe are dropped, and so is a last line after the host.
+// program's lines to a closed pipe are dropped, and so is a last line after the host. The
+// ending signals are blocked in every thread (the toolkit's threads start later and inherit
+// that) and taken by a thread of their own, which notes the signal and wakes the main thread
+// through the toolkit's event queue: so the main thread can wait for an event with no timeout
+// and still end at once.
 class EndingSignals {
  public:
   EndingSignals() {
     ending_signal.store(0);
+    // The handler only stands in for a disposition inherited as ignored, which would drop the
+    // signal; sigwait takes every one first.
     struct sigaction action {};
     action.sa_handler = on_ending_signal;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART, so a blocked poll returns at once; a second signal ends the process the
-    // ordinary way, should the program be stuck outside the host.
-    action.sa_flags = SA_RESETHAND;
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
       sigaction(kEndingSignals[i], &action, &previous_[i]);
+      sigaddset(&ending, kEndingSignals[i]);
+    }
     std::signal(SIGPIPE, SIG_IGN);
+    pthread_sigmask(SIG_BLOCK, &ending, &previous_mask_);
+    watcher_ = std::thread([this, ending] { watch(ending); });
   }
   ~EndingSignals() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      wake_ = nullptr;
+      if (!received_) pthread_kill(watcher_.native_handle(), SIGTERM);
+    }
+    stopped_.notify_all();
+    watcher_.join();
+    pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
       sigaction(kEndingSignals[i], &previous_[i], nullptr);
   }
   EndingSignals(const EndingSignals&) = delete;
   EndingSignals& operator=(const EndingSignals&) = delete;
 
+  // What wakes the main thread when a signal comes (nullptr: nothing can); it runs on the
+  // watching thread.
+  void set_wake(void (*wake)()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake_ = wake;
+  }
+
  private:
+  void watch(sigset_t ending) {
+    int signal = 0;
+    while (sigwait(&ending, &signal) != 0) {
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopping_) return;
+    received_ = true;
+    ending_signal.store(signal);
+    if (wake_ != nullptr) wake_();
+    // A second signal ends the process the ordinary way, should the program be stuck outside
+    // the host.
+    struct sigaction ordinary {};
+    ordinary.sa_handler = SIG_DFL;
+    sigemptyset(&ordinary.sa_mask);
+    for (int ending_one : kEndingSignals) sigaction(ending_one, &ordinary, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
+    stopped_.wait(lock, [this] { return stopping_; });
+  }
+
   std::array<struct sigaction, kEndingSignals.size()> previous_{};
+  sigset_t previous_mask_{};
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  bool received_ = false;
+  void (*wake_)() = nullptr;
+  std::thread watcher_;
 };
+
+// Wakes a main thread waiting for the window's events.
+void push_wake_event() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
+}
 
 void SDLCALL discard_log(void*, int, SDL_LogPriority, const char*) {}
 
@@ -111,9 +176,25 @@ class SdlLibrary {
 // Declared in the order they start, so they end in reverse: the window closes, the speaker
 // plays out, the toolkit shuts down and the signals are given back last.
 struct SdlHost::Impl {
+  explicit Impl(std::vector<std::string> program_arguments)
+      : record(open_record(std::move(program_arguments))) {
+    if (window == nullptr) return;
+    window->record_into(record.get());
+    ending_signals.set_wake(push_wake_event);
+  }
+  ~Impl() {
+    close_window();
+    try {
+      if (record != nullptr) record->finish();
+    } catch (...) {  // the run unwinds, perhaps because memory ran out: what came is kept
+    }
+  }
+
   EndingSignals ending_signals;
   SdlLibrary library;
   PresentLog present_log;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> record_file{nullptr, std::fclose};
+  std::unique_ptr<SessionRecord> record;
   SdlSpeaker speaker;
   std::string display_failure;
   // Made at the start, hidden until its first picture, so the time it takes does not fall
@@ -149,12 +230,35 @@ struct SdlHost::Impl {
     return std::string();
   }
 
-  // Waits up to `milliseconds` for a key in the window, or for standard input.
+  // Waits up to `milliseconds` for a key in the window, or for standard input; a window only
+  // wakes for its events (or a signal), standard input is looked at every kMaxBlockMs.
   void wait_for_console(int milliseconds) {
+    if (window != nullptr && input_ended) return window->block(milliseconds, nullptr, false);
     milliseconds = std::clamp(milliseconds, 1, kMaxBlockMs);
     if (window != nullptr) return window->block(milliseconds, nullptr, false);
     pollfd ready_input{STDIN_FILENO, POLLIN, 0};
     ::poll(&ready_input, 1, milliseconds);
+  }
+
+  // With KELVORA_RECORD naming a file, the session is recorded there; a file that cannot be
+  // written is one line on standard error and the game goes on.
+  std::unique_ptr<SessionRecord> open_record(std::vector<std::string> program_arguments) {
+    const char* path = std::getenv("KELVORA_RECORD");
+    if (path == nullptr || *path == '\0') return nullptr;
+    record_file.reset(std::fopen(path, "w"));
+    if (!record_file) {
+      std::string line = "Kelvora: the session is not recorded: " + std::string(path) + ": " +
+                         std::strerror(errno) + "\n";
+      std::fputs(line.c_str(), stderr);
+      return nullptr;
+    }
+    return std::make_unique<SessionRecord>(
+        record_file.get(), [] { return SdlHost::monotonic_now(); }, std::move(program_arguments));
+  }
+
+  void close_window() {
+    ending_signals.set_wake(nullptr);
+    window.reset();
   }
 
   // Ends the run when a signal has come.
@@ -171,17 +275,25 @@ struct SdlHost::Impl {
   bool pump(MouseDriver* mouse, bool follow_cursor) {
     return window != nullptr && window->pump(mouse, follow_cursor);
   }
-  // Waits up to `milliseconds` for an event; with no window, a signal cuts it short.
+  // Waits up to `milliseconds` for an event (-1: until one comes); with no window, for at
+  // most kMaxBlockMs, so that a signal is seen.
   void block(int milliseconds, MouseDriver* mouse, bool follow_cursor) {
-    milliseconds = std::clamp(milliseconds, 1, kMaxBlockMs);
     if (window != nullptr) return window->block(milliseconds, mouse, follow_cursor);
+    milliseconds = milliseconds < 0 ? kMaxBlockMs : std::clamp(milliseconds, 1, kMaxBlockMs);
     timespec pause{0, static_cast<long>(milliseconds) * 1'000'000};
     nanosleep(&pause, nullptr);
   }
 };
 
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+SdlHost::SdlHost(std::vector<std::string> program_arguments)
+    : impl_(std::make_unique<Impl>(std::move(program_arguments))) {}
 SdlHost::~SdlHost() = default;
+
+Micros SdlHost::monotonic_now() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // The window is there from the start, or there is no display.
 bool SdlHost::open_display(int /*width*/, int /*height*/) {
@@ -199,9 +311,15 @@ void SdlHost::present(const Frame& frame) {
   if (impl_->window != nullptr) impl_->window->present(frame);
 }
 
+// While the program polls with nothing coming, the main thread waits for the next event
+// without a timeout, once the speaker rests (a signal wakes it too).
 void SdlHost::poll_input(MouseDriver& mouse, bool idle) {
   impl_->check_signal();
-  if (!impl_->pump(&mouse, false) && idle) impl_->block(kMaxBlockMs, &mouse, false);
+  if (impl_->pump(&mouse, false) || !idle) return;
+  std::optional<Micros> rest_at = impl_->speaker.rest(now());
+  impl_->block(
+      rest_at ? static_cast<int>(std::max<Micros>(1, (*rest_at - now() + 999) / 1000)) : -1, &mouse,
+      false);
 }
 
 void SdlHost::wait_until(Micros until, MouseDriver& mouse) {
@@ -227,13 +345,22 @@ void SdlHost::move_pointer(int x, int y) {
 }
 
 Micros SdlHost::now() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return monotonic_now();
 }
 
+// While a session is recorded, the calendar the replay will tell, which is the real one to
+// within the script's millisecond steps.
 std::int64_t SdlHost::calendar_time() {
+  if (impl_->record != nullptr && impl_->record->started()) return impl_->record->calendar_time();
   return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void SdlHost::mouse_reset(Micros waited) {
+  if (impl_->record == nullptr) return;
+  std::int64_t epoch_micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+  impl_->record->reset(epoch_micros, waited);
 }
 
 // A closed output loses what is written; the game goes on.
@@ -266,7 +393,7 @@ void SdlHost::read_console(ConsoleInput& input, Micros until) {
     }
     const Micros left = until - now();
     if (left <= 0) return;
-    s.wait_for_console(static_cast<int>((left + 999) / 1000));
+    s.wait_for_console(static_cast<int>(std::min<Micros>((left + 999) / 1000, kLongestWaitMs)));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -18,8 +19,9 @@ namespace kelvora::platform {
 class SdlHost : public Host {
  public:
   // Opens the sound device (or notes on standard error why the run stays silent), takes over
-  // SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE. One host per process.
-  SdlHost();
+  // SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE. One host per process. The program's
+  // arguments go into the replay command of a recorded session (KELVORA_RECORD).
+  explicit SdlHost(std::vector<std::string> program_arguments = {});
   // Lets the queued tones play out first, for a bounded time (not after a signal).
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
@@ -33,6 +35,7 @@ class SdlHost : public Host {
   void wait_until(Micros until, MouseDriver& mouse) override;
   void set_tone(Micros at, double hz) override;
   void move_pointer(int x, int y) override;
+  void mouse_reset(Micros waited) override;
   Micros now() override;
   std::int64_t calendar_time() override;
   void write_console(std::string_view text) override;
@@ -44,6 +47,9 @@ class SdlHost : public Host {
   // click or its close. `show` presents the screen and says when its picture next changes.
   // Returns the status to end with: the program's, or 128 + a signal that came meanwhile.
   int hold_last_screen(int status, const std::function<Micros()>& show);
+
+  // The host's monotonic clock, which now() reads.
+  static Micros monotonic_now();
 
  private:
   struct Impl;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace kelvora::platform {
@@ -16,6 +17,10 @@ constexpr int kSampleRate = 48'000;
 constexpr int kAudioBufferFrames = 512;  // about 11 ms per callback
 constexpr Micros kAudioLatency = 40'000;
 constexpr Micros kDrainLimit = 1'000'000;  // how long the end waits for queued tones
+// How long the device goes on after the last silence began before it rests: past the latency
+// and the second of silence after which the schedule anchors the next tone afresh, so that
+// the rest leaves no stamp on an old anchor.
+constexpr Micros kRestAfter = kAudioLatency + 1'200'000;
 
 void SDLCALL render_audio(void* schedule, Uint8* stream, int bytes) {
   static_cast<AudioSchedule*>(schedule)->render(reinterpret_cast<std::int16_t*>(stream),
@@ -69,15 +74,35 @@ void SdlSpeaker::stop() {
 void SdlSpeaker::set_tone(Micros at, double hz) {
   if (device_ == 0) return;
   tone_set_ = true;
+  last_hz_ = hz;
+  last_stamp_ = at;
+  if (resting_) {
+    if (hz <= 0) return;  // silent already
+    SDL_PauseAudioDevice(device_, 0);
+    resting_ = false;
+  }
   SDL_LockAudioDevice(device_);
   schedule_->set_tone(at, hz);
   SDL_UnlockAudioDevice(device_);
 }
 
+std::optional<Micros> SdlSpeaker::rest(Micros now) {
+  if (device_ == 0 || resting_) return std::nullopt;
+  if (last_hz_ > 0) return now + kRestAfter;
+  if (now < last_stamp_ + kRestAfter) return last_stamp_ + kRestAfter;
+  SDL_LockAudioDevice(device_);
+  bool pending = schedule_->pending();
+  SDL_UnlockAudioDevice(device_);
+  if (pending) return now + kRestAfter;
+  SDL_PauseAudioDevice(device_, 1);
+  resting_ = true;
+  return std::nullopt;
+}
+
 // Waits until the last change is rendered, then for the buffers still on their way to the
 // speaker.
 void SdlSpeaker::drain() {
-  if (!tone_set_) return;
+  if (!tone_set_ || resting_) return;
   auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(kDrainLimit);
   while (std::chrono::steady_clock::now() < limit) {
     SDL_LockAudioDevice(device_);

@@ -1,6 +1,7 @@
 // SdlSpeaker: the desktop host's speaker. It plays the emulated speaker's tone changes through
 // the sound device, each at its time stamp to the sample, rendered by AudioSchedule on the
-// toolkit's audio thread behind a small fixed latency.
+// toolkit's audio thread behind a small fixed latency. After a long silence the device is
+// paused until the next tone.
 //
 // Depends on: SDL2 audio. Cannot: play anything without a sound device (the run goes on
 // silent, with one line on standard error saying why).
@@ -24,7 +25,12 @@ class SdlSpeaker {
   SdlSpeaker(const SdlSpeaker&) = delete;
   SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
+  // A tone after rest wakes the device first; the schedule anchors it afresh, a latency on.
   void set_tone(Micros at, double hz);
+  // Lets the device rest (paused) once it has been silent for a while, so that no samples of
+  // silence are rendered while the game waits. Nothing when it rests already or has no
+  // device; otherwise the time to ask again.
+  std::optional<Micros> rest(Micros now);
   // Silence at once: what is queued is dropped and the device closed.
   void stop();
 
@@ -36,6 +42,9 @@ class SdlSpeaker {
   SDL_AudioDeviceID device_ = 0;
   int buffer_ms_ = 0;
   bool tone_set_ = false;
+  bool resting_ = false;
+  double last_hz_ = 0.0;
+  Micros last_stamp_ = 0;
 };
 
 }  // namespace kelvora::platform

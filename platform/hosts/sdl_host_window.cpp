@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <utility>
 
 #include "platform/buttons.h"
 #include "platform/host.h"
+#include "platform/hosts/session_record.h"
 #include "platform/rgba.h"
 
 namespace kelvora::platform {
@@ -93,6 +95,10 @@ SdlWindow::SdlWindow(int width, int height, PresentLog& log)
 std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& log,
                                            std::string& failure) {
   std::unique_ptr<SdlWindow> w(new SdlWindow(width, height, log));
+  // Read before standard error is silenced: a damaged file says so.
+  w->place_path_ = window_place_path();
+  if (!w->place_path_.empty()) w->kept_place_ = load_window_place(w->place_path_, std::cerr);
+
   QuietStandardError quiet;
   if (!w->video_.emplace(SDL_INIT_VIDEO).started()) {
     failure = no_display_reason(SDL_GetError());
@@ -102,21 +108,29 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     failure = no_display_reason(nullptr);
     return nullptr;
   }
+  // Wayland leaves a window's position to the compositor alone.
+  w->places_windows_ = SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "wayland") != 0;
 
-  // The largest whole multiple of 640 x 480 that fits the desktop. Hidden until its first
-  // picture: making the renderer may replace the window with one it can draw in.
-  int scale = 1;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-    scale = std::max(1, std::min(usable.w / 640, usable.h / 480));
+  // Where the player left it, or the largest whole multiple of 640 x 480 that fits the
+  // desktop. Hidden until its first picture: making the renderer may replace the window with
+  // one it can draw in.
+  Geometry at = w->initial_geometry();
   w->window_.reset(SDL_CreateWindow(
-      "Kelvora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
-      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+      "Kelvora", at.x, at.y, at.w, at.h,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | at.flags));
   if (!w->window_) {
     failure = "the window could not be made: " + std::string(SDL_GetError());
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_.get(), 160, 120);
+  // Until the window reports otherwise, its place is the one it was asked for.
+  w->place_.width = at.w;
+  w->place_.height = at.h;
+  if (w->places_windows_) {
+    w->requested_position_ = Point{at.x, at.y};
+    w->place_.x = at.x;
+    w->place_.y = at.y;
+  }
   w->renderer_.reset(SDL_CreateRenderer(
       w->window_.get(), -1,
       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
@@ -128,6 +142,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     return nullptr;
   }
   return w;
+}
+
+// Going as the run unwinds, perhaps because memory ran out: a place that cannot be kept is
+// not worth ending the run over.
+SdlWindow::~SdlWindow() {
+  try {
+    if (window_) keep_place();
+  } catch (...) {
+  }
 }
 
 bool SdlWindow::create_textures() {
@@ -178,6 +201,12 @@ void SdlWindow::upload(const Frame& frame) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(screen_.get(), nullptr, &pixels, &pitch) != 0) return;
+  // Kept for screenshots, in the same storage frame after frame.
+  shown_.width = frame.width;
+  shown_.height = frame.height;
+  shown_.pixels.assign(frame.pixels,
+                       frame.pixels + static_cast<std::ptrdiff_t>(frame.width) * frame.height);
+  shown_.palette = *frame.palette;
   const auto colors = rgba_palette(*frame.palette);
   for (int y = 0; y < frame.height; ++y)
     frame_row_to_rgba(frame, colors, y,
@@ -186,7 +215,8 @@ void SdlWindow::upload(const Frame& frame) {
 }
 
 // Shows the uploaded picture: enlarged by whole multiples without smoothing (with the cursor
-// drawn in screen pixels), then smoothed to the final size.
+// drawn in screen pixels), then smoothed to the final size. When the picture is a whole
+// multiple of the screen each way, the one unsmoothed pass is already exact and is all.
 void SdlWindow::draw() {
   if (!shown_version_ || !screen_) return;
   // A hidden window may hold a vsynced present back indefinitely; it is drawn when shown.
@@ -199,32 +229,45 @@ void SdlWindow::draw() {
   PictureRect target = output_picture_rect();
   Point multiple = whole_multiples(target, screen_width_, screen_height_);
   int scaled_width = screen_width_ * multiple.x, scaled_height = screen_height_ * multiple.y;
-  int w = 0, h = 0;
-  if (!scaled_ || SDL_QueryTexture(scaled_.get(), nullptr, nullptr, &w, &h) != 0 ||
-      w != scaled_width || h != scaled_height) {
-    scaled_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                    scaled_width, scaled_height));
-    if (!scaled_) return;
-    SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
+  const bool exact = scaled_width == target.w && scaled_height == target.h;
+  SDL_Point origin{0, 0};
+  if (exact) {
+    scaled_.reset();
+    origin = {target.x, target.y};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+  } else {
+    int w = 0, h = 0;
+    if (!scaled_ || SDL_QueryTexture(scaled_.get(), nullptr, nullptr, &w, &h) != 0 ||
+        w != scaled_width || h != scaled_height) {
+      scaled_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                      scaled_width, scaled_height));
+      if (!scaled_) return;
+      SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(renderer, scaled_.get());
   }
-  SDL_SetRenderTarget(renderer, scaled_.get());
-  SDL_RenderCopy(renderer, screen_.get(), nullptr, nullptr);
+  SDL_Rect picture{origin.x, origin.y, scaled_width, scaled_height};
+  SDL_RenderCopy(renderer, screen_.get(), nullptr, &picture);
   if (cursor_visible_ && pointer_over_picture_) {
-    SDL_Rect at{cursor_x_ * multiple.x, cursor_y_ * multiple.y, kCursorWidth * multiple.x,
-                kCursorHeight * multiple.y};
+    SDL_Rect at{origin.x + cursor_x_ * multiple.x, origin.y + cursor_y_ * multiple.y,
+                kCursorWidth * multiple.x, kCursorHeight * multiple.y};
     SDL_RenderCopy(renderer, cursor_.get(), nullptr, &at);
   }
-  SDL_SetRenderTarget(renderer, nullptr);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_Rect rect{target.x, target.y, target.w, target.h};
-  SDL_RenderCopy(renderer, scaled_.get(), nullptr, &rect);
+  if (!exact) {
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect rect{target.x, target.y, target.w, target.h};
+    SDL_RenderCopy(renderer, scaled_.get(), nullptr, &rect);
+  }
   SDL_RenderPresent(renderer);
 }
 
 void SdlWindow::toggle_fullscreen() {
   bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                     SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!fullscreen) note_place();
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   dirty_ = true;
 }
@@ -273,7 +316,7 @@ bool SdlWindow::pump(MouseDriver* mouse, bool follow_cursor) {
 
 void SdlWindow::block(int milliseconds, MouseDriver* mouse, bool follow_cursor) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, milliseconds)) {
+  if (milliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, milliseconds)) {
     handle(event, mouse);
     pump(mouse, follow_cursor);
   } else if (dirty_) {
@@ -298,6 +341,7 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
       OutputPoint at = to_output(event.motion.x, event.motion.y);
       Point p = screen_point(output_picture_rect(), screen_width_, screen_height_, at.x, at.y);
       mouse->pointer_moved(p.x, p.y);
+      if (record_ != nullptr) record_->moved(p.x, p.y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -306,15 +350,20 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
     case SDL_MOUSEBUTTONUP:
       // The driver counts a press where it has the pointer, which may be where the program
       // put it since the last real motion.
-      if (int button = driver_button(event.button.button); button != 0 && mouse != nullptr)
-        mouse->button_changed(button, event.type == SDL_MOUSEBUTTONDOWN);
+      if (int button = driver_button(event.button.button); button != 0 && mouse != nullptr) {
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        mouse->button_changed(button, down);
+        if (record_ != nullptr) down ? record_->pressed(button) : record_->released(button);
+      }
       break;
     case SDL_KEYDOWN: {
       SDL_Keycode key = event.key.keysym.sym;
       bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-      if (!event.key.repeat &&
-          (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt)))
+      if (event.key.repeat) break;
+      if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt))
         toggle_fullscreen();
+      else if (key == SDLK_F12)
+        save_screenshot();
       else
         type(event);
       break;
@@ -342,16 +391,23 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
       throw RunEnded{kStatusClosed};
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (mouse != nullptr) mouse->release_all();
+      if (mouse != nullptr && record_ != nullptr) record_->released_all();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      note_place();
       break;
     case SDL_WINDOWEVENT_LEAVE:
       if (pointer_over_picture_) dirty_ = true;
       pointer_over_picture_ = false;
       SDL_ShowCursor(SDL_ENABLE);
       break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      note_place();
+      dirty_ = true;
+      break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
       dirty_ = true;
       break;
     default:

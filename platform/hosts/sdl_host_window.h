@@ -2,8 +2,12 @@
 // the graphics screen) in a resizable window at 4:3 with black bars, scaled sharp
 // (picture_rect.h), with our arrow cursor drawn over the graphics screen while the real pointer
 // is over it; turns the real mouse into driver input and keys typed on the text screen into
-// console keys; F11 and Alt+Enter switch full screen. It is made hidden and shown with its
-// first picture, so no other picture and no other window flashes up first.
+// console keys; F11 and Alt+Enter switch full screen; F12 saves the picture as a PNG
+// (screenshot.h). It is made hidden and shown with its first picture, so no other picture and
+// no other window flashes up first. The window opens where the player left it last time, at
+// that size and in full screen if it was (window_place.h), and keeps that place when it goes.
+// With a session record (session_record.h), every pointer motion and button change it hands
+// the driver is written there too.
 //
 // Depends on: SDL2 video and events. Cannot: open without a display (also not on the toolkit's
 // offscreen and dummy drivers unless SDL_VIDEODRIVER names them); move the real pointer while
@@ -24,8 +28,10 @@
 
 #include "platform/frame.h"
 #include "platform/hosts/sdl_host_owners.h"
+#include "platform/hosts/window_place.h"
 #include "platform/mouse_driver.h"
 #include "platform/picture_rect.h"
+#include "platform/png/png_file.h"
 
 namespace kelvora::platform {
 
@@ -44,14 +50,21 @@ class PresentLog {
   Uint64 counter_at_tick_zero_ = 0;  // the high-resolution counter when the clock read 0 ms
 };
 
+class SessionRecord;
+
 class SdlWindow {
  public:
   // A window for a width x height screen; nullptr when no display can show it, with the
   // reason in words in `failure`.
   static std::unique_ptr<SdlWindow> open(int width, int height, PresentLog& log,
                                          std::string& failure);
+  // Keeps the window's place for the next run.
+  ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // From now on the input handed to the driver is written to `record` too (nullptr: not).
+  void record_into(SessionRecord* record) { record_ = record; }
 
   // Shows the frame; the window appears with the first one.
   void present(const Frame& frame);
@@ -68,13 +81,23 @@ class SdlWindow {
   // show it) a moved cursor is drawn at once; otherwise the next frame shows it. The window's
   // close ends the run (RunEnded{kStatusClosed}).
   bool pump(MouseDriver* mouse, bool follow_cursor);
-  // Waits up to `milliseconds` for an event and delivers what came.
+  // Waits up to `milliseconds` for an event (-1: until one comes) and delivers what came.
   void block(int milliseconds, MouseDriver* mouse, bool follow_cursor);
   // Only while the pointer is over the window: the program may not take it from elsewhere.
   void move_pointer(int x, int y);
 
  private:
+  // Where and how the window is made: from the place kept last time, fitted to the displays.
+  struct Geometry {
+    int x, y, w, h;
+    Uint32 flags;
+  };
+
   SdlWindow(int width, int height, PresentLog& log);
+  Geometry initial_geometry() const;
+  void note_place();
+  void keep_place();
+  void save_screenshot();
   bool create_textures();
   void upload(const Frame& frame);
   void draw();
@@ -109,6 +132,19 @@ class SdlWindow {
   bool showing_text_ = false;
   std::string typed_;
   bool closed_ = false;
+
+  SessionRecord* record_ = nullptr;
+  IndexedImage shown_;  // the picture last uploaded, for screenshots
+
+  std::string place_path_;                 // empty: no place is kept
+  std::optional<WindowPlace> kept_place_;  // what the file said at the start
+  WindowPlace place_;                      // the window when not full screen
+  bool places_windows_ = true;             // whether the window system lets us set a position
+  // Where the window was asked to appear, and how far from there the window manager put it
+  // (its frame, say), learnt from the first move it reports: a kept position is the asked-for
+  // one, so that the window comes back where it was.
+  std::optional<Point> requested_position_;
+  std::optional<Point> placement_offset_;
 };
 
 }  // namespace kelvora::platform

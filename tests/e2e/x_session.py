@@ -7,12 +7,14 @@ runs the case.
 """
 
 import argparse
+import atexit
 import os
 import queue
 import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -28,9 +30,23 @@ def require(*tools):
         sys.exit(SKIP)
 
 
+_config_home = None
+
+
+def test_config_home():
+    """A configuration folder of this test run's own, removed at its end: the window's place
+    is never kept in the user's folder, nor carried from one test to the next."""
+    global _config_home
+    if _config_home is None:
+        _config_home = tempfile.mkdtemp(prefix="kelvora-config-")
+        atexit.register(shutil.rmtree, _config_home, True)
+    return _config_home
+
+
 def environment_without_display():
-    env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"):
+    env = dict(os.environ, XDG_CONFIG_HOME=test_config_home())
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
+                 "KELVORA_RECORD"):
         env.pop(name, None)
     return env
 
@@ -72,10 +88,14 @@ class XServer:
         out = self.tool("xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{title}$")
         return out.split()[0]
 
-    def window_size(self, window):
+    def window_geometry(self, window):
+        """x, y, width, height of the window's own area on the screen."""
         fields = dict(line.split("=", 1) for line in
                       self.tool("xdotool", "getwindowgeometry", "--shell", window).split())
-        return int(fields["WIDTH"]), int(fields["HEIGHT"])
+        return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+    def window_size(self, window):
+        return self.window_geometry(window)[2:]
 
     def resize(self, window, width, height):
         self.tool("xdotool", "windowsize", window, str(width), str(height))
@@ -100,6 +120,31 @@ class XServer:
         out = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=self.env, check=True,
                              capture_output=True, timeout=20).stdout
         return Image.from_ppm(out)
+
+
+class WindowManager:
+    """Debian's openbox on an XServer, for what only a window manager does: full screen,
+    placing and decorating windows."""
+
+    def __init__(self, x):
+        self.x = x
+
+    def __enter__(self):
+        self.process = subprocess.Popen(["openbox", "--sm-disable"], env=self.x.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 10
+        while "window id" not in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.x.env,
+                capture_output=True, text=True, timeout=10).stdout:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                self.process.kill()
+                raise RuntimeError("openbox did not start")
+            time.sleep(0.05)
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(10)
 
 
 class Image:

@@ -70,6 +70,7 @@ class FakeHost : public platform::Host {
   std::vector<Tone> tones;
   std::vector<bool> polls;  // the idle flag of every poll_input
   std::vector<std::pair<int, int>> pointer_moves;
+  std::vector<Micros> resets;  // what each mouse reset said the program had waited
   std::string console, errors;
   int flushes = 0;
 
@@ -105,6 +106,7 @@ class FakeHost : public platform::Host {
   void set_tone(Micros at, double hz) override { tones.push_back({at, hz}); }
   bool has_pointing_device() override { return pointing_device; }
   void move_pointer(int x, int y) override { pointer_moves.emplace_back(x, y); }
+  void mouse_reset(Micros waited) override { resets.push_back(waited); }
   Micros now() override { return clock; }
   std::int64_t calendar_time() override { return calendar; }
 

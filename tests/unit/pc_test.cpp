@@ -51,6 +51,19 @@ TEST_F(PcTest, SoundOf18HzOrLessChangesNothing) {
   EXPECT_EQ(host.tones[0].hz, 0.0);
 }
 
+// A virtual host's clock moves only with the program's waits: the reset tells the host that
+// time, whatever the real clock did meanwhile (a stall before a wait catches logical time up).
+TEST_F(PcTest, TheMouseResetTellsTheTimeSpentInWaitsAlone) {
+  pc.delay(5);
+  host.clock += 300'000;  // the program was held up before its next wait
+  pc.delay(1);
+  pc.sleep(1);
+  pc.mouse({0, 0, 0, 0});
+  ASSERT_EQ(host.resets.size(), 1u);
+  EXPECT_EQ(host.resets[0], 1'006'000);
+  EXPECT_EQ(pc.logical_time(), 1'306'000);  // while the logical time caught up
+}
+
 TEST_F(PcTest, WaitsAddTheirLengthToLogicalTime) {
   host.clock = 5'000;
   Pc fresh{host};

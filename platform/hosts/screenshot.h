@@ -1,0 +1,35 @@
+// Screenshots of the desktop window: the picture as the player sees it, at 4:3 and scaled
+// sharp as the window scales it, saved as a PNG in the user's pictures folder under a name
+// with the date and time that never replaces a file already there.
+//
+// Free of any toolkit. Depends on POSIX (posix_spawn, link) to ask `xdg-user-dir` for the
+// pictures folder without a shell and to put the finished file in place in one step.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/png/png_file.h"
+
+namespace kelvora::platform {
+
+// The picture enlarged to width x height (4:3) the way the window draws it: by the largest
+// whole multiples without smoothing, then linearly to the final size. Three bytes, red,
+// green and blue, a pixel, row by row.
+std::vector<std::uint8_t> sharp_scaled_rgb(const IndexedImage& image, int width, int height);
+
+// The user's pictures folder as `xdg-user-dir PICTURES` names it, when it names a folder that
+// exists; otherwise the home folder. Empty when neither is known.
+std::string pictures_folder();
+
+// "kelvora-YYYY-MM-DD-HHMMSS.png", with "-N" before the ".png" for the N-th try (from 2).
+std::string screenshot_name(const std::tm& local, int attempt);
+
+// Writes the picture to a temporary file in `folder` and links it under the first name of
+// screenshot_name that is free. The path saved; throws std::runtime_error saying why not.
+std::string save_screenshot(const std::string& folder, const std::tm& local, int width, int height,
+                            const std::vector<std::uint8_t>& rgb);
+
+}  // namespace kelvora::platform

@@ -1,0 +1,82 @@
+// SessionRecord: what the player does with the mouse, from the mouse reset on, written as a
+// script for the rig (kelvora-rig), so that the session replays to the same screens and the
+// same secret. Every press, release and motion the mouse driver is told of becomes a line at
+// its time from the reset, in the script's own steps: a line is due when the one before has
+// had its length (20 ms for a mouse line), so events closer than that follow at that spacing,
+// and a motion that a later one overtakes within its step only moves the pointer further.
+//
+// The replay's calendar starts at the comment's `--time`, and its clock at the reset stands
+// at the time the program has spent in its own waits. A short `wait` first puts the replay's
+// second boundaries where the real clock's were, and while a session is recorded the program
+// is told the calendar time the replay will tell it: the same to within the script's
+// millisecond steps, and the same seed for every secret.
+//
+// Free of any toolkit; the lines are written as they come, so a session cut short keeps what
+// came before.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+namespace kelvora::platform {
+
+class SessionRecord {
+ public:
+  static constexpr Micros kStep = 20'000;  // a mouse line's length in the script
+
+  // Writes to `out` (not owned); `monotonic` is the host's clock.
+  SessionRecord(std::FILE* out, std::function<Micros()> monotonic,
+                std::vector<std::string> program_arguments);
+  SessionRecord(const SessionRecord&) = delete;
+  SessionRecord& operator=(const SessionRecord&) = delete;
+
+  // The mouse reset: `epoch_micros` is the calendar then, `waited` the time the program has
+  // spent in its waits so far. Only the first one counts.
+  void reset(std::int64_t epoch_micros, Micros waited);
+  void moved(int x, int y);
+  void pressed(int button);  // one of MouseDriver::kLeft, kRight, kMiddle
+  void released(int button);
+  void released_all();
+
+  bool started() const { return started_; }
+  // Seconds since the epoch, as the replay tells them now.
+  std::int64_t calendar_time() const;
+  // Writes a motion still held back and the closing line.
+  void finish();
+
+  // The command that replays the session, for its first lines.
+  static std::string replay_command(std::int64_t start, const std::vector<std::string>& arguments);
+
+ private:
+  // The script's time (ms from the reset) at which an event that came now is due.
+  std::int64_t due_now() const;
+  void line(std::int64_t due, const std::string& text);
+  void flush_motion();
+
+  std::FILE* out_;
+  std::function<Micros()> monotonic_;
+  std::vector<std::string> arguments_;
+  bool started_ = false;
+  bool finished_ = false;
+  Micros reset_at_ = 0;
+  std::int64_t start_ = 0;      // the replay's --time
+  Micros clock_at_reset_ = 0;   // the replay's clock at the reset, in microseconds
+  std::int64_t lead_ms_ = 0;    // the first wait that lines up the seconds
+  std::int64_t free_from_ = 0;  // the earliest the next line can be due, ms from the reset
+  std::int64_t last_due_ = 0;   // when the last event is due in the replay
+  int held_ = 0;
+  int x_ = -1, y_ = -1;  // where the replay has the pointer
+  struct Motion {
+    int x, y;
+    std::int64_t due;
+  };
+  std::optional<Motion> motion_;  // held back: a later motion may take its place
+};
+
+}  // namespace kelvora::platform

@@ -1,0 +1,173 @@
+// The window place file: its text form, where it lives, and reading and writing it whole.
+#include "platform/hosts/window_place.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+
+namespace kelvora::platform {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view trimmed(std::string_view s) {
+  std::size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::optional<int> number_in(std::string_view text, int low, int high) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
+}
+
+// 'text' in quotes, built up in place (a literal added to a temporary trips a false warning).
+std::string in_quotes(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
+
+std::string absolute_variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] == '/' ? value : "";
+}
+
+}  // namespace
+
+std::string format_window_place(const WindowPlace& place) {
+  std::string text =
+      "width " + std::to_string(place.width) + "\nheight " + std::to_string(place.height) + "\n";
+  if (place.x && place.y)
+    text += "x " + std::to_string(*place.x) + "\ny " + std::to_string(*place.y) + "\n";
+  text += place.fullscreen ? "fullscreen yes\n" : "fullscreen no\n";
+  return text;
+}
+
+std::optional<WindowPlace> parse_window_place(std::string_view text, std::string& problem) {
+  WindowPlace place;
+  std::optional<int> width, height;
+  std::optional<bool> fullscreen;
+  int number = 0;
+  auto fail = [&](const std::string& what) {
+    problem = "line " + std::to_string(number) + ": " + what;
+    return std::nullopt;
+  };
+  while (!text.empty()) {
+    std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = trimmed(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    ++number;
+    if (line.empty() || line.front() == '#') continue;
+    std::size_t gap = line.find_first_of(kBlanks);
+    std::string_view key = line.substr(0, gap);
+    std::string_view value = gap == std::string_view::npos ? "" : trimmed(line.substr(gap));
+    std::optional<int>* side = key == "width" ? &width : key == "height" ? &height : nullptr;
+    std::optional<int>* offset = key == "x" ? &place.x : key == "y" ? &place.y : nullptr;
+    if (side != nullptr || offset != nullptr) {
+      std::optional<int>& slot = side != nullptr ? *side : *offset;
+      if (slot) return fail(in_quotes(key) + " is given twice");
+      slot = side != nullptr ? number_in(value, kMinWindowSide, kMaxWindowSide)
+                             : number_in(value, -kMaxWindowOffset, kMaxWindowOffset);
+      if (!slot) return fail(in_quotes(line) + " is not a size or position in range");
+    } else if (key == "fullscreen") {
+      if (fullscreen) return fail("'fullscreen' is given twice");
+      if (value != "yes" && value != "no") return fail("fullscreen is yes or no");
+      fullscreen = value == "yes";
+    } else {
+      return fail("unknown setting " + in_quotes(key));
+    }
+  }
+  if (!width || !height) {
+    problem = "the width or the height is missing";
+    return std::nullopt;
+  }
+  if (place.x.has_value() != place.y.has_value()) {
+    problem = "a position needs both x and y";
+    return std::nullopt;
+  }
+  place.width = *width;
+  place.height = *height;
+  place.fullscreen = fullscreen.value_or(false);
+  return place;
+}
+
+std::string window_place_path() {
+  std::string base = absolute_variable("XDG_CONFIG_HOME");
+  if (base.empty()) {
+    std::string home = absolute_variable("HOME");
+    if (home.empty()) return "";
+    base = home + "/.config";
+  }
+  return base + "/kelvora/window";
+}
+
+std::optional<WindowPlace> load_window_place(const std::string& path, std::ostream& err) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    if (errno != ENOENT)
+      err << "Kelvora: the window's place is not read from " << path << ": " << std::strerror(errno)
+          << "\n";
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string problem;
+  std::optional<WindowPlace> place = parse_window_place(text.str(), problem);
+  if (!place)
+    err << "Kelvora: " << path << " is damaged (" << problem
+        << "); the window opens at its usual place\n";
+  return place;
+}
+
+bool save_window_place(const std::string& path, const WindowPlace& place, std::ostream& err) {
+  namespace fs = std::filesystem;
+  const std::string temporary = path + ".new";
+  auto fail = [&](const std::string& why) {
+    err << "Kelvora: the window's place is not kept in " << path << ": " << why << "\n";
+    ::unlink(temporary.c_str());
+    return false;
+  };
+  std::error_code error;
+  fs::create_directories(fs::path(path).parent_path(), error);
+  if (error) return fail(error.message());
+
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(std::strerror(errno));
+  const std::string text = format_window_place(place);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int why = errno;
+      ::close(fd);
+      return fail(std::strerror(why));
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  // On disk before it replaces the old file, so a crash leaves one or the other whole.
+  bool synced = ::fsync(fd) == 0;
+  int why = errno;
+  if (::close(fd) != 0 && synced) why = errno, synced = false;
+  if (!synced) return fail(std::strerror(why));
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
+  return true;
+}
+
+}  // namespace kelvora::platform

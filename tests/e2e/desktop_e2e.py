@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""What players expect of a desktop game, in a real X server, most under a real window manager
+(Debian's openbox).
+
+    desktop_e2e.py CASE --probe PATH --kelvora PATH --rig PATH --close-request PATH --work DIR
+
+Cases:
+  place       the window comes back at the size and position it was left at, and in full
+              screen when it was left so (then back at its own size when full screen ends); the
+              file is written whole; a damaged file is one line on standard error and the
+              window opens at its usual place
+  fullscreen  F11 and Alt+Enter switch full screen on and off: the picture fills the screen
+              at 4:3 with black bars, exactly twice the framebuffer, and clicks land on the
+              right pixel; the window comes back at its size
+  screenshot  F12 saves the picture as the player sees it into the pictures folder that
+              xdg-user-dir names, or the home folder, a new file each time, and says where
+  record      a game played in the window with KELVORA_RECORD set, replayed by the rig from
+              the recorded script and the `--time` it names: the last window frame equals the
+              rig's shot, and the secret is the one "cheat" showed
+"""
+
+import argparse
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # leave no cache in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kelvora_e2e import click, enter, read_png, read_secret, screen_pixel, screen_rows  # noqa: E402
+from kelvora_e2e import start as start_kelvora  # noqa: E402
+from rig_places import button, middle, rig_dialog  # noqa: E402
+from sdl_host_e2e import check, close_ends_with_zero, expect_click  # noqa: E402
+from x_session import (  # noqa: E402
+    SCREEN_HEIGHT, SCREEN_WIDTH, Child, Image, WindowManager, XServer, require, run_case)
+
+
+def start_probe(args, env):
+    framebuffer = os.path.join(args.work, "framebuffer.ppm")
+    probe = Child([args.probe, "picture", framebuffer], env)
+    probe.expect("ready")
+    return probe, Image.read_ppm(framebuffer)
+
+
+def wait_for(what, condition, seconds=5):
+    deadline = time.monotonic() + seconds
+    while not (value := condition()):
+        check(time.monotonic() < deadline, f"{what} did not happen within {seconds} s")
+        time.sleep(0.05)
+    return value
+
+
+def place_file(x):
+    return os.path.join(x.env["XDG_CONFIG_HOME"], "kelvora", "window")
+
+
+def run_and_close(args, x, act):
+    """Starts the probe, lets `act(window)` do its part, closes it; returns stderr."""
+    probe, _ = start_probe(args, x.env)
+    with probe:
+        window = x.find_window("Kelvora")
+        act(window)
+        subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
+        status, errors = probe.finish()
+        check(status == 0, f"a close request ended the run with status {status}: {errors}")
+        return errors
+
+
+def key(x, window, name):
+    x.tool("xdotool", "key", "--window", window, name)
+
+
+def case_place(args):
+    require("Xvfb", "xdotool", "openbox", "xprop")
+    with XServer() as x, WindowManager(x):
+        first = {}
+
+        def move_and_resize(window):
+            x.tool("xdotool", "windowsize", window, "800", "600")
+            x.tool("xdotool", "windowmove", window, "100", "50")
+            wait_for("the move", lambda: x.window_geometry(window)[2:] == (800, 600))
+            time.sleep(0.3)
+            first["at"] = x.window_geometry(window)
+        run_and_close(args, x, move_and_resize)
+        with open(place_file(x)) as file:
+            kept = file.read()
+        check(kept == "width 800\nheight 600\nx 100\ny 50\nfullscreen no\n",
+              f"the file holds {kept!r}")
+        check(os.listdir(os.path.dirname(place_file(x))) == ["window"],
+              "something is left beside the file")
+
+        def comes_back_then_full_screen(window):
+            at = x.window_geometry(window)
+            check(at == first["at"], f"the window came back at {at}, not {first['at']}")
+            key(x, window, "F11")
+            wait_for("full screen", lambda: x.window_geometry(window) ==
+                     (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT))
+        run_and_close(args, x, comes_back_then_full_screen)
+
+        def full_screen_then_back(window):
+            wait_for("full screen at the start", lambda: x.window_geometry(window) ==
+                     (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT))
+            key(x, window, "F11")
+            wait_for("the window's own place", lambda: x.window_geometry(window) == first["at"])
+        run_and_close(args, x, full_screen_then_back)
+
+        with open(place_file(x), "w") as file:
+            file.write("width 800\nheight 600\nx 100\n")
+        errors = run_and_close(args, x, lambda window: check(
+            x.window_size(window) == (1280, 960), "a damaged file changed the window's size"))
+        said = [line for line in errors.splitlines() if "kelvora/window" in line]
+        check(len(said) == 1 and "is damaged (a position needs both x and y)" in said[0],
+              f"standard error said {errors!r}")
+
+
+def fullscreen_picture(capture, framebuffer):
+    """The 640 x 480 framebuffer back from a full-screen capture of 1280 x 1024: the picture
+    1280 x 960 between bars of 32 rows."""
+    bar = (SCREEN_HEIGHT - 960) // 2
+    check(capture.width == SCREEN_WIDTH and capture.height == SCREEN_HEIGHT,
+          f"the capture is {capture.width} x {capture.height}")
+    rows = range(bar)
+    black = bytes(SCREEN_WIDTH * 3)
+    for y in [*rows, *(SCREEN_HEIGHT - 1 - y for y in rows)]:
+        check(capture.data[y * SCREEN_WIDTH * 3:(y + 1) * SCREEN_WIDTH * 3] == black,
+              f"row {y} is not a black bar")
+    picture = Image(SCREEN_WIDTH, 960, capture.data[bar * SCREEN_WIDTH * 3:
+                                                     (bar + 960) * SCREEN_WIDTH * 3])
+    return picture.every(2).differences(framebuffer)
+
+
+def case_fullscreen(args):
+    require("Xvfb", "xdotool", "openbox", "xprop", "import")
+    with XServer() as x, WindowManager(x):
+        probe, framebuffer = start_probe(args, x.env)
+        with probe:
+            window = x.find_window("Kelvora")
+            windowed = x.window_geometry(window)
+            for switch in ["F11", "alt+Return"]:
+                key(x, window, switch)
+                wait_for(f"full screen by {switch}", lambda: x.window_geometry(window) ==
+                         (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT))
+                x.park_pointer()
+                wait_for("the picture at 4:3 with bars",
+                         lambda: not fullscreen_picture(x.capture(window), framebuffer))
+                # Screen pixel (x, y) is the 2 x 2 block at (2x, 32 + 2y); the bars clamp.
+                for pixel, at in [((0, 0), (1, 33)), ((639, 479), (1279, 991)),
+                                  ((123, 45), (247, 123)), ((320, 0), (641, 5)),
+                                  ((320, 479), (641, 1020))]:
+                    expect_click(x, window, at, pixel, probe)
+                key(x, window, switch)
+                wait_for(f"the window back at its size by {switch}",
+                         lambda: x.window_geometry(window) == windowed)
+            close_ends_with_zero(args, x, window, probe)
+
+
+def case_screenshot(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    with XServer() as x:
+        home = os.path.join(args.work, "home")
+        pictures = os.path.join(home, "Bilder")
+        tools = os.path.join(args.work, "bin")
+        for folder in (pictures, tools):
+            os.makedirs(folder, exist_ok=True)
+        for old in os.listdir(pictures):
+            os.remove(os.path.join(pictures, old))
+        # A stand-in for xdg-user-dir that names a pictures folder of the test's own.
+        with open(os.path.join(tools, "xdg-user-dir"), "w") as file:
+            file.write(f"#!/bin/sh\n[ \"$1\" = PICTURES ] && echo {shlex.quote(pictures)}\n")
+        os.chmod(os.path.join(tools, "xdg-user-dir"), 0o755)
+        env = dict(x.env, HOME=home, PATH=tools + os.pathsep + os.environ["PATH"])
+        probe, framebuffer = start_probe(args, env)
+        with probe:
+            window = x.find_window("Kelvora")
+            x.park_pointer()
+            for _ in range(2):
+                key(x, window, "F12")
+                time.sleep(0.5)
+            subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
+            status, errors = probe.finish()
+            check(status == 0, f"a close request ended the run with status {status}: {errors}")
+        names = sorted(os.listdir(pictures))
+        check(len(names) == 2 and all(re.fullmatch(r"kelvora-\d{4}-\d\d-\d\d-\d{6}(-2)?\.png", n)
+                                      for n in names), f"the pictures folder holds {names}")
+        saved = re.findall(r"^Kelvora: the screen is saved as (.*)$", errors, re.M)
+        check(sorted(saved) == [os.path.join(pictures, name) for name in names],
+              f"standard error said {errors!r}")
+        for name in names:
+            shot = read_png(os.path.join(pictures, name))
+            check((shot.width, shot.height) == (1280, 960),
+                  f"{name} is {shot.width} x {shot.height}, not the window's 1280 x 960")
+            differences = shot.every(2).differences(framebuffer)
+            check(not differences, f"{name} differs from the framebuffer: {differences[:5]}")
+
+
+def case_record(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    recorded = os.path.join(args.work, "session.rig")
+    with XServer() as x:
+        x.env["KELVORA_RECORD"] = recorded
+        flags = ["-c6", "-v4"]
+        program, window, options_phase, dump = start_kelvora(args, x, flags, "record-options")
+        cheat = rig_dialog(args.rig, args.work, flags, "record-cheat", dump, "cheat_button")
+        i_cheat = next(b for b in cheat["buttons"] if b["label"] == "I cheat!")
+        with program:
+            palette = [screen_pixel(options_phase, d["x"], d["y"]) for d in dump["palette_discs"]]
+            click(x, window, button(dump, "start_game_button"))
+            enter(x, window, dump, 1, [0, 1])
+            click(x, window, button(dump, "cheat_button"))
+            click(x, window, middle(i_cheat["outline"]))
+            shown_at = time.monotonic()
+            secret = read_secret(args, x, window, dump, palette)
+            time.sleep(max(0.0, shown_at + 1.2 - time.monotonic()))
+            enter(x, window, dump, 1, secret[1:] + secret[:1])
+            click(x, window, button(dump, "line_complete_button"))
+            enter(x, window, dump, 2, secret)
+            click(x, window, button(dump, "line_complete_button"))
+            time.sleep(2.0)  # the win tune
+            x.park_pointer()
+            time.sleep(0.3)
+            last = x.capture(window)
+            close_ends_with_zero(args, x, window, program)
+
+    with open(recorded) as file:
+        script = file.read()
+    command = re.search(r"^#   kelvora-rig --script FILE --time (\d+) -- (.*)$", script, re.M)
+    check(command is not None, f"no replay command at the top of the script:\n{script[:400]}")
+    check(command.group(2).split() == flags, f"the replay command names {command.group(2)!r}")
+    shot = os.path.join(args.work, "replayed.png")
+    dump_path = os.path.join(args.work, "replayed.json")
+    with open(os.path.join(args.work, "replay.rig"), "w") as file:
+        file.write(script + f"shot {shot}\ndump {dump_path}\n")
+    replay = subprocess.run([args.rig, "--script", file.name, "--time", command.group(1), "--",
+                             *flags], stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    check(replay.returncode == 100, f"the replay ended with status {replay.returncode}: "
+                                    f"{replay.stderr.decode()}")
+    expected = read_png(shot)
+    differences = screen_rows(last, expected.height).differences(expected)
+    if differences:
+        last.write_ppm(os.path.join(args.work, "last-window-frame.ppm"))
+        raise AssertionError(f"{len(differences)} pixels of the last window frame differ from "
+                             f"the replay's shot (first {differences[:5]})")
+    with open(dump_path) as file:
+        state = json.load(file)
+    check(state["secret"][:len(secret)] == [state["palette"][i] for i in secret],
+          f"the replay's secret {state['secret']} is not the one shown, {secret}")
+
+
+def main():
+    cases = {"place": case_place, "fullscreen": case_fullscreen, "screenshot": case_screenshot,
+             "record": case_record}
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=cases)
+    for option in ("--probe", "--kelvora", "--rig", "--close-request", "--work"):
+        parser.add_argument(option, required=True)
+    return run_case(cases, parser.parse_args())
+
+
+if __name__ == "__main__":
+    sys.exit(main())
