@@ -13,7 +13,8 @@ Cases:
               at 4:3 with black bars, exactly twice the framebuffer, and clicks land on the
               right pixel; the window comes back at its size
   screenshot  F12 saves the picture as the player sees it into the pictures folder that
-              xdg-user-dir names, or the home folder, a new file each time, and says where
+              xdg-user-dir names, a new file each time, and says where: the graphics screen
+              twice the framebuffer, and the text screen at 4:3
   record      a game played in the window with KELVORA_RECORD set, replayed by the rig from
               the recorded script and the `--time` it names: the last window frame equals the
               rig's shot, and the secret is the one "cheat" showed
@@ -32,10 +33,14 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kelvora_e2e import click, enter, read_png, read_secret, screen_pixel, screen_rows  # noqa: E402
 from kelvora_e2e import start as start_kelvora  # noqa: E402
+from kelvora_text_e2e import GOLDEN, differences_beside_cursor, wait_for_text_screen  # noqa: E402
 from rig_places import button, middle, rig_dialog  # noqa: E402
 from sdl_host_e2e import check, close_ends_with_zero, expect_click  # noqa: E402
 from x_session import (  # noqa: E402
     SCREEN_HEIGHT, SCREEN_WIDTH, Child, Image, WindowManager, XServer, require, run_case)
+
+
+INTRO_CURSOR = (25, 12)  # the text screen's cell where the introduction's cursor blinks
 
 
 def start_probe(args, env):
@@ -157,43 +162,70 @@ def case_fullscreen(args):
             close_ends_with_zero(args, x, window, probe)
 
 
+def fake_pictures_folder(args, x):
+    """An environment whose xdg-user-dir names an empty pictures folder of the test's own."""
+    home = os.path.join(args.work, "home")
+    pictures = os.path.join(home, "Bilder")
+    tools = os.path.join(args.work, "bin")
+    for folder in (pictures, tools):
+        os.makedirs(folder, exist_ok=True)
+    for old in os.listdir(pictures):
+        os.remove(os.path.join(pictures, old))
+    with open(os.path.join(tools, "xdg-user-dir"), "w") as file:
+        file.write(f"#!/bin/sh\n[ \"$1\" = PICTURES ] && echo {shlex.quote(pictures)}\n")
+    os.chmod(os.path.join(tools, "xdg-user-dir"), 0o755)
+    return dict(x.env, HOME=home, PATH=tools + os.pathsep + os.environ["PATH"]), pictures
+
+
+def screenshots_said(args, x, window, program, pictures, count):
+    """Presses F12 `count` times, closes the window; the PNGs saved, after checking their
+    names and the lines on standard error."""
+    for _ in range(count):
+        key(x, window, "F12")
+        time.sleep(0.5)
+    subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
+    status, errors = program.finish()
+    check(status == 0, f"a close request ended the run with status {status}: {errors}")
+    names = sorted(os.listdir(pictures))
+    check(len(names) == count and
+          all(re.fullmatch(r"kelvora-\d{4}-\d\d-\d\d-\d{6}(-\d)?\.png", n) for n in names),
+          f"the pictures folder holds {names}")
+    saved = re.findall(r"^Kelvora: the screen is saved as (.*)$", errors, re.M)
+    check(sorted(saved) == [os.path.join(pictures, name) for name in names],
+          f"standard error said {errors!r}")
+    shots = [read_png(os.path.join(pictures, name)) for name in names]
+    for name, shot in zip(names, shots):
+        check((shot.width, shot.height) == (1280, 960),
+              f"{name} is {shot.width} x {shot.height}, not the window's 1280 x 960")
+    return shots
+
+
 def case_screenshot(args):
     require("Xvfb", "xdotool", "import", "convert")
     with XServer() as x:
-        home = os.path.join(args.work, "home")
-        pictures = os.path.join(home, "Bilder")
-        tools = os.path.join(args.work, "bin")
-        for folder in (pictures, tools):
-            os.makedirs(folder, exist_ok=True)
-        for old in os.listdir(pictures):
-            os.remove(os.path.join(pictures, old))
-        # A stand-in for xdg-user-dir that names a pictures folder of the test's own.
-        with open(os.path.join(tools, "xdg-user-dir"), "w") as file:
-            file.write(f"#!/bin/sh\n[ \"$1\" = PICTURES ] && echo {shlex.quote(pictures)}\n")
-        os.chmod(os.path.join(tools, "xdg-user-dir"), 0o755)
-        env = dict(x.env, HOME=home, PATH=tools + os.pathsep + os.environ["PATH"])
+        env, pictures = fake_pictures_folder(args, x)
         probe, framebuffer = start_probe(args, env)
         with probe:
             window = x.find_window("Kelvora")
             x.park_pointer()
-            for _ in range(2):
-                key(x, window, "F12")
-                time.sleep(0.5)
-            subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
-            status, errors = probe.finish()
-            check(status == 0, f"a close request ended the run with status {status}: {errors}")
-        names = sorted(os.listdir(pictures))
-        check(len(names) == 2 and all(re.fullmatch(r"kelvora-\d{4}-\d\d-\d\d-\d{6}(-2)?\.png", n)
-                                      for n in names), f"the pictures folder holds {names}")
-        saved = re.findall(r"^Kelvora: the screen is saved as (.*)$", errors, re.M)
-        check(sorted(saved) == [os.path.join(pictures, name) for name in names],
-              f"standard error said {errors!r}")
-        for name in names:
-            shot = read_png(os.path.join(pictures, name))
-            check((shot.width, shot.height) == (1280, 960),
-                  f"{name} is {shot.width} x {shot.height}, not the window's 1280 x 960")
-            differences = shot.every(2).differences(framebuffer)
-            check(not differences, f"{name} differs from the framebuffer: {differences[:5]}")
+            for shot in screenshots_said(args, x, window, probe, pictures, 2):
+                differences = shot.every(2).differences(framebuffer)
+                check(not differences, f"a screenshot differs from the framebuffer: "
+                                       f"{differences[:5]}")
+
+        # The introduction's text screen, 640 x 400, at 4:3.
+        env, pictures = fake_pictures_folder(args, x)
+        program = Child([args.kelvora], env, stdin=subprocess.DEVNULL)
+        with program:
+            window = x.find_window("Kelvora")
+            x.park_pointer()
+            intro = read_png(os.path.join(GOLDEN, "intro-text-screen.png"))
+            wait_for_text_screen(args, x, window, intro, INTRO_CURSOR, "intro")
+            shot, = screenshots_said(args, x, window, program, pictures, 1)
+            differences = differences_beside_cursor(screen_rows(shot, intro.height), intro,
+                                                    INTRO_CURSOR)
+            check(not differences, f"the screenshot differs from the introduction: "
+                                   f"{differences[:5]}")
 
 
 def case_record(args):
