@@ -1,22 +1,29 @@
 #!/usr/bin/env python3
-"""Figures of the real kelvora program on the desktop host, in a private X server.
+"""Figures of the real kelvora program on the desktop host beside a bare SDL2 program, in one
+run, in a private X server.
 
     bench/desktop_figures.py --kelvora BUILD/kelvora --rig BUILD/kelvora-rig
-        --close-request BUILD/tests/e2e/kelvora_close_request [--clicks 20] [--seconds 5]
+        --bare BUILD/bench/bare_sdl2 --close-request BUILD/tests/e2e/kelvora_close_request
+        [--starts 10] [--clicks 20] [--seconds 5] [--audio dummy]
 
-Starts a game and places pegs with the mouse, then prints:
-  - the time from each click on a hole (the toolkit's time stamp of the press) to the return
-    of the present that shows the new peg, median and worst over the clicks, read from the
-    host's measurement log (KELVORA_PRESENT_LOG); a refresh at 60 Hz is 16.7 ms;
-  - the CPU the program uses while the game waits for a click, with the pointer resting over
-    the board, as a share of one core; the target is at most 1 %.
-Each peg differs in colour from the one it replaces, so every click changes the picture. The
-press stamps count whole milliseconds, so the times are good to about 1 ms. The places clicked
-come from the rig's dump of the same start.
+Prints, each for kelvora and for the bare program (bench/bare_sdl2.cpp):
+  - the time from exec to the return of the window's first present: the introduction on the
+    text screen, against a bare window with a renderer; median and best of --starts runs,
+    taken in turns;
+  - the CPU used while waiting, as a share of one core over --seconds: the game waiting for
+    a click with the pointer resting over the board, the introduction waiting for Return with
+    its cursor blinking, and the bare window blocked on its events;
+  - the time from each click (the toolkit's time stamp of the press, whole milliseconds) to
+    the return of the present that shows it: a new peg in a hole at 2x, against a
+    full-window texture of a new colour; median and worst over --clicks clicks.
+Both programs write those times to the file KELVORA_PRESENT_LOG names. The sound device is
+the toolkit's --audio driver (default dummy, which takes samples at the real pace as a sound
+card does); "none" leaves the program silent. The places clicked come from the rig's dump.
 """
 
 import argparse
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -39,7 +46,7 @@ def window_point(at):
 
 def read_log(path):
     with open(path) as file:
-        return [(kind, float(ms)) for kind, ms in (line.split() for line in file)]
+        return [(kind, float(value)) for kind, value in (line.split() for line in file)]
 
 
 def latencies(log, presses):
@@ -55,6 +62,29 @@ def latencies(log, presses):
             sys.exit(f"no present after press {number}")
         found.append(shown - pressed)
     return found
+
+
+def start_time(command, env, log_path):
+    """Seconds from exec to the first present's return, as the program logs it."""
+    if os.path.exists(log_path):
+        os.remove(log_path)
+    started = time.monotonic()
+    process = subprocess.Popen(command, env=dict(env, KELVORA_PRESENT_LOG=log_path),
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        deadline = started + 10
+        while True:
+            if os.path.exists(log_path):
+                shown = [value for kind, value in read_log(log_path) if kind == "shown"]
+                if shown:
+                    return shown[0] - started
+            if time.monotonic() > deadline:
+                sys.exit(f"{command[0]} showed nothing within 10 s")
+            time.sleep(0.001)
+    finally:
+        process.send_signal(signal.SIGTERM)
+        process.wait(10)
 
 
 def place_pegs(x, window, dump, clicks):
@@ -77,40 +107,92 @@ def place_pegs(x, window, dump, clicks):
     return holes
 
 
+def close(args, x, window, program, expected=0):
+    subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
+    status, errors = program.finish()
+    if status != expected:
+        sys.exit(f"{program.process.args[0]} ended with status {status}: {errors}")
+
+
+def kelvora_figures(args, x, env, dump, log_path):
+    """The introduction's and the game's idle CPU, and the click latencies."""
+    with Child([args.kelvora], dict(env, KELVORA_PRESENT_LOG=log_path)) as program:
+        window = x.find_window("Kelvora")
+        x.park_pointer()
+        time.sleep(1.0)
+        blinking = IdleCpu(program.process.pid, args.seconds)
+        x.tool("xdotool", "key", "--window", window, "Return")
+        time.sleep(1.0)
+        holes = place_pegs(x, window, dump, args.clicks)
+        x.move(window, *window_point(BOARD_REST))
+        time.sleep(2.0)  # past the sound device's rest after the last beep
+        waiting = IdleCpu(program.process.pid, args.seconds)
+        close(args, x, window, program)
+    return blinking, waiting, latencies(read_log(log_path), holes)
+
+
+def bare_figures(args, x, env, log_path):
+    with Child([args.bare, "click"], dict(env, KELVORA_PRESENT_LOG=log_path)) as program:
+        window = x.find_window("Kelvora")
+        x.move(window, 640, 480)
+        time.sleep(1.0)
+        waiting = IdleCpu(program.process.pid, args.seconds)
+        presses = []
+        for i in range(args.clicks):
+            x.move(window, 100 + 40 * i, 100 + 30 * i)
+            time.sleep(SETTLE)
+            x.tool("xdotool", "click", "1")
+            presses.append(i)
+            time.sleep(SETTLE)
+        close(args, x, window, program)
+    return waiting, latencies(read_log(log_path), presses)
+
+
+def ms(seconds):
+    return f"{1000 * seconds:6.1f} ms"
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--kelvora", required=True)
-    parser.add_argument("--rig", required=True)
-    parser.add_argument("--close-request", required=True)
+    for option in ("--kelvora", "--rig", "--bare", "--close-request"):
+        parser.add_argument(option, required=True)
+    parser.add_argument("--starts", type=int, default=10)
     parser.add_argument("--clicks", type=int, default=20)
     parser.add_argument("--seconds", type=float, default=5.0)
+    parser.add_argument("--audio", default="dummy")
     args = parser.parse_args()
     require("Xvfb", "xdotool")
     with tempfile.TemporaryDirectory() as work, XServer() as x:
         _, dump = rig_start(args.rig, work, [], "start")
+        env = dict(x.env)
+        if args.audio != "none":
+            env["SDL_AUDIODRIVER"] = args.audio
         log_path = os.path.join(work, "presents.log")
-        env = dict(x.env, KELVORA_PRESENT_LOG=log_path)
-        with Child([args.kelvora], env, stdin=subprocess.PIPE) as program:
-            program.process.stdin.write("\n")
-            program.process.stdin.flush()
-            window = x.find_window("Kelvora")
-            time.sleep(1.0)
-            holes = place_pegs(x, window, dump, args.clicks)
 
-            x.move(window, *window_point(BOARD_REST))
-            time.sleep(1.0)
-            pid = program.process.pid
-            idle = IdleCpu(pid, args.seconds)
+        starts = {"kelvora": [], "bare": []}
+        for _ in range(args.starts):
+            starts["kelvora"].append(start_time([args.kelvora], env, log_path))
+            starts["bare"].append(start_time([args.bare, "window"], env, log_path))
+        blinking, waiting, clicks = kelvora_figures(args, x, env, dump, log_path)
+        bare_waiting, bare_clicks = bare_figures(args, x, env, log_path)
 
-            subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
-            status, errors = program.finish()
-            if status != 0:
-                sys.exit(f"the program ended with status {status}: {errors}")
-        found = latencies(read_log(log_path), holes)
-    print(f"click on a hole to the present of the new peg, {len(found)} clicks: "
-          f"median {statistics.median(found):.2f} ms, worst {max(found):.2f} ms "
-          "(press stamps in whole ms; a refresh is 16.7 ms)")
-    print(idle)
+    kelvora_start, bare_start = (statistics.median(starts[k]) for k in ("kelvora", "bare"))
+    print(f"exec to the window's first present, median (best) of {args.starts} starts each:")
+    print(f"  kelvora, the introduction      {ms(kelvora_start)} ({ms(min(starts['kelvora']))})")
+    print(f"  bare SDL2 window and renderer  {ms(bare_start)} ({ms(min(starts['bare']))})")
+    print(f"  ratio {kelvora_start / bare_start:.2f} (target at most 1.1)")
+    print(f"CPU while waiting, over {args.seconds:g} s (sound device: {args.audio}):")
+    print(f"  kelvora, the game waits for a click    {waiting}; target at most 0.1 %")
+    print(f"  kelvora, the introduction blinks       {blinking}; target at most 0.2 %")
+    print(f"  bare SDL2 window blocked on its events {bare_waiting}")
+    kelvora_click, bare_click = statistics.median(clicks), statistics.median(bare_clicks)
+    print(f"click to the present that shows it, median (worst) of {args.clicks} clicks each:")
+    print(f"  kelvora, a new peg in a hole at 2x        {kelvora_click:6.2f} ms "
+          f"({max(clicks):.2f})")
+    print(f"  bare SDL2, a full-window texture redrawn  {bare_click:6.2f} ms "
+          f"({max(bare_clicks):.2f})")
+    print(f"  ratio {kelvora_click / bare_click:.2f} (target at most 1.2; press stamps in whole "
+          "ms, a refresh is 16.7 ms)")
 
 
 if __name__ == "__main__":

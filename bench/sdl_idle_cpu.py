@@ -6,7 +6,7 @@
 Runs the tests' probe program in a private X server with the pointer resting over its
 window (our cursor shown), lets it settle, then reads the CPU time of all the process's
 threads from /proc over the measured seconds and prints it as a share of one core. The target is at
-most 1 %.
+most 0.1 %.
 """
 
 import argparse
@@ -48,9 +48,8 @@ class IdleCpu:
         self.ticks = ticks_seconds(pid) - start_ticks
 
     def __str__(self):
-        return (f"waiting for a click: {self.used:.4f} s of CPU in {self.elapsed:.2f} s = "
-                f"{100 * self.used / self.elapsed:.3f} % of one core "
-                f"(utime+stime: {100 * self.ticks / self.elapsed:.2f} %; target at most 1 %)")
+        return (f"{100 * self.used / self.elapsed:.3f} % of one core ({self.used:.4f} s of CPU "
+                f"in {self.elapsed:.2f} s; utime+stime {100 * self.ticks / self.elapsed:.2f} %)")
 
 
 def main():
@@ -68,7 +67,7 @@ def main():
             time.sleep(1.0)
             pid = probe.process.pid
             idle = IdleCpu(pid, args.seconds)
-    print(idle)
+    print(f"waiting for a click: {idle} (target at most 0.1 %)")
 
 
 if __name__ == "__main__":

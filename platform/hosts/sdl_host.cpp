@@ -54,9 +54,9 @@ namespace kelvora::platform {
 
 namespace {
 
-constexpr int kMaxBlockMs = 50;         // the longest block without a window to wake it
+constexpr int kMaxBlockMs = 50;          // the longest block without a window to wake it
 constexpr int kLongestWaitMs = 1 << 30;  // a wait for an event that has no end of its own
-constexpr Micros kPreciseTail = 2'000;  // the end of a wait is slept without events
+constexpr Micros kPreciseTail = 2'000;   // the end of a wait is slept without events
 
 // The signals that end a run: an interrupt, a request to terminate, the terminal hung up.
 constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};

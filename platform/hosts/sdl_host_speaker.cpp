@@ -17,9 +17,8 @@ constexpr int kSampleRate = 48'000;
 constexpr int kAudioBufferFrames = 512;  // about 11 ms per callback
 constexpr Micros kAudioLatency = 40'000;
 constexpr Micros kDrainLimit = 1'000'000;  // how long the end waits for queued tones
-// How long the device goes on after the last silence began before it rests: past the latency
-// and the second of silence after which the schedule anchors the next tone afresh, so that
-// the rest leaves no stamp on an old anchor.
+// How long the device goes on after the last silence began before it rests: past the latency,
+// with the silence played out whole.
 constexpr Micros kRestAfter = kAudioLatency + 1'200'000;
 
 void SDLCALL render_audio(void* schedule, Uint8* stream, int bytes) {
@@ -30,28 +29,11 @@ void SDLCALL render_audio(void* schedule, Uint8* stream, int bytes) {
 }  // namespace
 
 SdlSpeaker::SdlSpeaker() {
-  SDL_AudioSpec wanted{};
-  wanted.freq = kSampleRate;
-  wanted.format = AUDIO_S16SYS;
-  wanted.channels = 1;
-  wanted.samples = kAudioBufferFrames;
-  wanted.callback = render_audio;
-  wanted.userdata = &schedule_.emplace(kSampleRate, kAudioLatency);
-  SDL_AudioSpec obtained{};
   {
     QuietStandardError quiet;
-    if (subsystem_.emplace(SDL_INIT_AUDIO).started())
-      device_ =
-          SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (subsystem_.emplace(SDL_INIT_AUDIO).started()) open_device();
   }
-  if (device_ != 0) {
-    // The device starts paused: the schedule learns the real rate before the first callback,
-    // in the same place the callback was given.
-    schedule_.emplace(obtained.freq, kAudioLatency);
-    buffer_ms_ = obtained.samples * 1000 / std::max(obtained.freq, 1) + 1;
-    SDL_PauseAudioDevice(device_, 0);
-    return;
-  }
+  if (device_ != 0) return;
   std::string reason = "Sound is off: " + std::string(SDL_GetError()) + "\n";
   std::fputs(reason.c_str(), stderr);
   std::fflush(stderr);
@@ -65,36 +47,59 @@ SdlSpeaker::~SdlSpeaker() {
   stop();
 }
 
+// A fresh schedule with the device: a tone after it anchors afresh, a latency on.
+void SdlSpeaker::open_device() {
+  SDL_AudioSpec wanted{};
+  wanted.freq = kSampleRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kAudioBufferFrames;
+  wanted.callback = render_audio;
+  wanted.userdata = &schedule_.emplace(kSampleRate, kAudioLatency);
+  SDL_AudioSpec obtained{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) return;
+  // The device starts paused: the schedule learns the real rate before the first callback,
+  // in the same place the callback was given.
+  schedule_.emplace(obtained.freq, kAudioLatency);
+  buffer_ms_ = obtained.samples * 1000 / std::max(obtained.freq, 1) + 1;
+  SDL_PauseAudioDevice(device_, 0);
+}
+
 void SdlSpeaker::stop() {
+  resting_ = false;
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
 }
 
 void SdlSpeaker::set_tone(Micros at, double hz) {
+  if (resting_) {
+    if (hz <= 0) return;  // silent already
+    resting_ = false;
+    QuietStandardError quiet;
+    open_device();
+  }
   if (device_ == 0) return;
   tone_set_ = true;
   last_hz_ = hz;
   last_stamp_ = at;
-  if (resting_) {
-    if (hz <= 0) return;  // silent already
-    SDL_PauseAudioDevice(device_, 0);
-    resting_ = false;
-  }
   SDL_LockAudioDevice(device_);
   schedule_->set_tone(at, hz);
   SDL_UnlockAudioDevice(device_);
 }
 
+// A paused device still wakes its thread to hand out silence, so a resting one is closed.
 std::optional<Micros> SdlSpeaker::rest(Micros now) {
-  if (device_ == 0 || resting_) return std::nullopt;
+  if (device_ == 0) return std::nullopt;
   if (last_hz_ > 0) return now + kRestAfter;
   if (now < last_stamp_ + kRestAfter) return last_stamp_ + kRestAfter;
   SDL_LockAudioDevice(device_);
   bool pending = schedule_->pending();
   SDL_UnlockAudioDevice(device_);
   if (pending) return now + kRestAfter;
-  SDL_PauseAudioDevice(device_, 1);
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
   resting_ = true;
   return std::nullopt;
 }
@@ -102,7 +107,7 @@ std::optional<Micros> SdlSpeaker::rest(Micros now) {
 // Waits until the last change is rendered, then for the buffers still on their way to the
 // speaker.
 void SdlSpeaker::drain() {
-  if (!tone_set_ || resting_) return;
+  if (!tone_set_) return;
   auto limit = std::chrono::steady_clock::now() + std::chrono::microseconds(kDrainLimit);
   while (std::chrono::steady_clock::now() < limit) {
     SDL_LockAudioDevice(device_);

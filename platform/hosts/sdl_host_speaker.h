@@ -1,7 +1,7 @@
 // SdlSpeaker: the desktop host's speaker. It plays the emulated speaker's tone changes through
 // the sound device, each at its time stamp to the sample, rendered by AudioSchedule on the
-// toolkit's audio thread behind a small fixed latency. After a long silence the device is
-// paused until the next tone.
+// toolkit's audio thread behind a small fixed latency. After a long silence the device rests,
+// closed, until the next tone.
 //
 // Depends on: SDL2 audio. Cannot: play anything without a sound device (the run goes on
 // silent, with one line on standard error saying why).
@@ -25,16 +25,18 @@ class SdlSpeaker {
   SdlSpeaker(const SdlSpeaker&) = delete;
   SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
-  // A tone after rest wakes the device first; the schedule anchors it afresh, a latency on.
+  // A tone after rest opens the device again first; the tone is anchored afresh, a latency on,
+  // and the changes after it keep their spacing.
   void set_tone(Micros at, double hz);
-  // Lets the device rest (paused) once it has been silent for a while, so that no samples of
-  // silence are rendered while the game waits. Nothing when it rests already or has no
+  // Lets the device rest (closed) once it has been silent for a while, so that nothing hands
+  // out samples of silence while the game waits. Nothing when it rests already or has no
   // device; otherwise the time to ask again.
   std::optional<Micros> rest(Micros now);
   // Silence at once: what is queued is dropped and the device closed.
   void stop();
 
  private:
+  void open_device();
   void drain();
 
   std::optional<SdlSubsystem> subsystem_;

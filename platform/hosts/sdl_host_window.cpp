@@ -2,6 +2,8 @@
 // window's events turned into driver input.
 #include "platform/hosts/sdl_host_window.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -87,6 +89,12 @@ void PresentLog::present() {
   double ms = static_cast<double>(SDL_GetPerformanceCounter() - counter_at_tick_zero_) * 1000.0 /
               static_cast<double>(SDL_GetPerformanceFrequency());
   std::fprintf(file_.get(), "present %.3f\n", ms);
+  if (shown_) return;
+  shown_ = true;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(file_.get(), "shown %lld.%06ld\n", static_cast<long long>(now.tv_sec),
+               now.tv_nsec / 1000);
 }
 
 SdlWindow::SdlWindow(int width, int height, PresentLog& log)

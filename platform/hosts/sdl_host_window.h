@@ -15,7 +15,9 @@
 //
 // Measuring: with KELVORA_PRESENT_LOG naming a file, every left press is written there as
 // "press MS" with the event's own time stamp, and every newly uploaded frame as "present MS"
-// when its present has returned, both in milliseconds on the toolkit's clock. Off otherwise.
+// when its present has returned, both in milliseconds on the toolkit's clock; the first
+// present also as "shown S", in seconds on the system's monotonic clock, to time a start
+// from outside. Off otherwise.
 #pragma once
 
 #include <SDL.h>
@@ -48,6 +50,7 @@ class PresentLog {
   };
   std::unique_ptr<std::FILE, FileCloser> file_;
   Uint64 counter_at_tick_zero_ = 0;  // the high-resolution counter when the clock read 0 ms
+  bool shown_ = false;
 };
 
 class SessionRecord;

@@ -13,7 +13,8 @@ Cases:
   console           standard input read to its end; an interrupt ends a read and a wait for
                     a click with status 130; SIGTERM during a tone ends it at once, with 143
   sound             the error beep, the win tune and the loss tune in the output: the beep's
-                    seven 5 ms bursts 6 ms apart; the tunes' every zero crossing where a
+                    seven 5 ms bursts 6 ms apart, also after the device has rested in a long
+                    silence; the tunes' every zero crossing where a
                     phase-continuous square wave of their tones puts it, the loss tune
                     audible to its end; no half-cycle cut short; no gap inside a sound at the
                     disk driver's own pace
@@ -253,6 +254,15 @@ def case_sound(args):
             check(len(found) == 1, f"the {which} tune has a gap: {len(found)} pieces")
             # Changes that came late moved the tune's later steps by up to some 60 ms.
             check_half_cycles(found[0], which, f"the {which} tune", slack_ms=100)
+
+    # After a long silence the device rests, closed (the disk driver starts its file afresh when
+    # it opens again): the file holds the second beep alone, whole and on time.
+    samples, found = record(args, "rested", "rested.raw", paced=True)
+    summary = check_bursts(samples, found, "the beep after the rest")
+    check(len(samples) < SAMPLE_RATE, f"the device did not rest: {len(samples)} samples")
+    for (start, _), (next_start, _) in zip(summary, summary[1:]):
+        check(abs(next_start - start - SAMPLE_RATE * 6 // 1000) <= SAMPLE_RATE // 4000,
+              f"after the rest bursts start {next_start - start} samples apart: {summary}")
 
     # Paced as a sound card is, the changes land at their stamps to the sample.
     samples, found = record(args, "beep", "beep-paced.raw", paced=True)

@@ -7,8 +7,10 @@
 //     the first mouse query, then prints "click X Y" for every left press it is told of and,
 //     for every right press, moves the pointer to (101, 101) and prints "moved" (--once: ends
 //     after "ready" instead).
-//   kelvora_sdl_probe sound beep|win|loss
-//     plays the error beep, the win tune or the loss tune, and ends.
+//   kelvora_sdl_probe sound beep|win|loss|rested
+//     plays the error beep, the win tune or the loss tune, and ends; "rested" plays the beep,
+//     polls the mouse for three seconds, long enough for the sound device to rest, and plays
+//     the beep again.
 //   kelvora_sdl_probe tone
 //     sounds 440 Hz, prints "sounding" and waits ten seconds before the silence.
 //   kelvora_sdl_probe echo
@@ -109,6 +111,12 @@ int sound(Pc& pc, const std::string& which) {
   if (which == "beep") kelvora::error_beep(pc);
   if (which == "win") kelvora::win_tune(pc);
   if (which == "loss") kelvora::loss_tune(pc);
+  if (which == "rested") {
+    kelvora::error_beep(pc);
+    const kelvora::platform::Micros until = pc.host().now() + 3'000'000;
+    while (pc.host().now() < until) pc.mouse({5, 0, 0, 0});
+    kelvora::error_beep(pc);
+  }
   return 0;
 }
 
@@ -137,11 +145,13 @@ int main(int argc, char** argv) {
     once |= std::strcmp(argv[i], "--once") == 0;
   }
   std::string argument = argc > 2 ? argv[2] : "";
-  bool sound_known = argument == "beep" || argument == "win" || argument == "loss";
+  bool sound_known =
+      argument == "beep" || argument == "win" || argument == "loss" || argument == "rested";
   if (what != "echo" && what != "tone" && !(what == "sound" && sound_known) &&
       !(what == "picture" && argc > 2)) {
     std::fputs(
-        "usage: kelvora_sdl_probe picture FRAMEBUFFER.ppm [--ega] [--once] | sound beep|win|loss "
+        "usage: kelvora_sdl_probe picture FRAMEBUFFER.ppm [--ega] [--once] | sound "
+        "beep|win|loss|rested "
         "| tone "
         "| echo\n",
         stderr);
