@@ -409,10 +409,17 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
       pointer_over_picture_ = false;
       SDL_ShowCursor(SDL_ENABLE);
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
       note_place();
       dirty_ = true;
+      // The picture moved under a resting pointer (full screen on or off, say): whether our
+      // cursor is drawn follows where the pointer is now, not where it was last reported.
+      int pointer_x = 0, pointer_y = 0, window_x = 0, window_y = 0;
+      SDL_GetGlobalMouseState(&pointer_x, &pointer_y);
+      SDL_GetWindowPosition(window_.get(), &window_x, &window_y);
+      track_pointer(pointer_x - window_x, pointer_y - window_y);
       break;
+    }
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:

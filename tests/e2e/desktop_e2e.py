@@ -121,20 +121,20 @@ def case_place(args):
               f"standard error said {errors!r}")
 
 
-def fullscreen_picture(capture, framebuffer):
-    """The 640 x 480 framebuffer back from a full-screen capture of 1280 x 1024: the picture
-    1280 x 960 between bars of 32 rows."""
+def fullscreen_problem(capture, framebuffer):
+    """What keeps a full-screen capture of 1280 x 1024 from being the 640 x 480 framebuffer,
+    twice as large, between black bars of 32 rows; empty when nothing does."""
     bar = (SCREEN_HEIGHT - 960) // 2
-    check(capture.width == SCREEN_WIDTH and capture.height == SCREEN_HEIGHT,
-          f"the capture is {capture.width} x {capture.height}")
-    rows = range(bar)
+    if capture.width != SCREEN_WIDTH or capture.height != SCREEN_HEIGHT:
+        return f"the capture is {capture.width} x {capture.height}"
     black = bytes(SCREEN_WIDTH * 3)
-    for y in [*rows, *(SCREEN_HEIGHT - 1 - y for y in rows)]:
-        check(capture.data[y * SCREEN_WIDTH * 3:(y + 1) * SCREEN_WIDTH * 3] == black,
-              f"row {y} is not a black bar")
+    for y in [*range(bar), *range(SCREEN_HEIGHT - bar, SCREEN_HEIGHT)]:
+        if capture.data[y * SCREEN_WIDTH * 3:(y + 1) * SCREEN_WIDTH * 3] != black:
+            return f"row {y} is not a black bar"
     picture = Image(SCREEN_WIDTH, 960, capture.data[bar * SCREEN_WIDTH * 3:
                                                      (bar + 960) * SCREEN_WIDTH * 3])
-    return picture.every(2).differences(framebuffer)
+    differences = picture.every(2).differences(framebuffer)
+    return f"the picture differs at {differences[:5]}" if differences else ""
 
 
 def case_fullscreen(args):
@@ -148,9 +148,24 @@ def case_fullscreen(args):
                 key(x, window, switch)
                 wait_for(f"full screen by {switch}", lambda: x.window_geometry(window) ==
                          (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT))
-                x.park_pointer()
-                wait_for("the picture at 4:3 with bars",
-                         lambda: not fullscreen_picture(x.capture(window), framebuffer))
+                problem, tries = [], []
+
+                def shown_with_bars():
+                    # The pointer on the top bar: no cursor over the picture. Moved each time,
+                    # since a move reported before the switch had settled may leave our cursor
+                    # drawn until the next one.
+                    tries.append(1)
+                    x.move(window, 640 + len(tries) % 2, 5)
+                    capture = x.capture(window)
+                    problem[:] = [fullscreen_problem(capture, framebuffer)]
+                    if problem[0]:
+                        capture.write_ppm(os.path.join(args.work, "fullscreen-capture.ppm"))
+                    return not problem[0]
+                try:
+                    wait_for("the picture at 4:3 with bars", shown_with_bars)
+                except AssertionError as failure:
+                    raise AssertionError(f"{failure}: {problem[0]}; capture kept as "
+                                         "fullscreen-capture.ppm")
                 # Screen pixel (x, y) is the 2 x 2 block at (2x, 32 + 2y); the bars clamp.
                 for pixel, at in [((0, 0), (1, 33)), ((639, 479), (1279, 991)),
                                   ((123, 45), (247, 123)), ((320, 0), (641, 5)),
