@@ -139,7 +139,7 @@ def bare_figures(args, x, env, log_path):
         waiting = IdleCpu(program.process.pid, args.seconds)
         presses = []
         for i in range(args.clicks):
-            x.move(window, 100 + 40 * i, 100 + 30 * i)
+            x.move(window, 100 + 40 * (i % 20), 100 + 30 * (i % 20))
             time.sleep(SETTLE)
             x.tool("xdotool", "click", "1")
             presses.append(i)
