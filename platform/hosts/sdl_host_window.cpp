@@ -364,18 +364,9 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
         if (record_ != nullptr) down ? record_->pressed(button) : record_->released(button);
       }
       break;
-    case SDL_KEYDOWN: {
-      SDL_Keycode key = event.key.keysym.sym;
-      bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-      if (event.key.repeat) break;
-      if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt))
-        toggle_fullscreen();
-      else if (key == SDLK_F12)
-        save_screenshot();
-      else
-        type(event);
+    case SDL_KEYDOWN:
+      if (!window_key(event.key)) type(event);
       break;
-    }
     case SDL_TEXTINPUT:
       type(event);
       break;
@@ -390,6 +381,18 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
     default:
       break;
   }
+}
+
+// The window's own keys: F11 and Alt+Enter switch full screen, F12 saves the picture; their
+// repeats do nothing.
+bool SdlWindow::window_key(const SDL_KeyboardEvent& event) {
+  SDL_Keycode key = event.keysym.sym;
+  bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+  bool fullscreen = key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt);
+  if (!fullscreen && key != SDLK_F12) return false;
+  if (event.repeat) return true;
+  fullscreen ? toggle_fullscreen() : save_screenshot();
+  return true;
 }
 
 void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* mouse) {
@@ -481,8 +484,10 @@ bool SdlWindow::wait_for_dismissal(int milliseconds) {
   }
   do {
     switch (event.type) {
-      case SDL_QUIT:
       case SDL_KEYDOWN:
+        if (window_key(event.key)) break;  // full screen and screenshots work here too
+        return true;
+      case SDL_QUIT:
       case SDL_MOUSEBUTTONDOWN:
         return true;
       case SDL_WINDOWEVENT:

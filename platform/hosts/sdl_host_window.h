@@ -101,6 +101,7 @@ class SdlWindow {
   void note_place();
   void keep_place();
   void save_screenshot();
+  bool window_key(const SDL_KeyboardEvent& event);
   bool create_textures();
   void upload(const Frame& frame);
   void draw();

@@ -14,7 +14,8 @@ Cases:
               right pixel; the window comes back at its size
   screenshot  F12 saves the picture as the player sees it into the pictures folder that
               xdg-user-dir names, a new file each time, and says where: the graphics screen
-              twice the framebuffer, and the text screen at 4:3
+              twice the framebuffer, and the text screen at 4:3, also the farewell while the
+              window waits for its player, which F12 does not end
   record      a game played in the window with KELVORA_RECORD set, replayed by the rig from
               the recorded script and the `--time` it names: the last window frame equals the
               rig's shot, and the secret is the one "cheat" showed
@@ -33,8 +34,10 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kelvora_e2e import click, enter, read_png, read_secret, screen_pixel, screen_rows  # noqa: E402
 from kelvora_e2e import start as start_kelvora  # noqa: E402
-from kelvora_text_e2e import GOLDEN, differences_beside_cursor, wait_for_text_screen  # noqa: E402
-from rig_places import button, middle, rig_dialog  # noqa: E402
+from kelvora_e2e import dismiss  # noqa: E402
+from kelvora_text_e2e import (GOLDEN, differences_beside_cursor, give_up_and_exit,  # noqa: E402
+                              wait_for_text_screen)
+from rig_places import button, middle, rig_dialog, rig_start  # noqa: E402
 from sdl_host_e2e import check, close_ends_with_zero, expect_click  # noqa: E402
 from x_session import (  # noqa: E402
     SCREEN_HEIGHT, SCREEN_WIDTH, Child, Image, WindowManager, XServer, require, run_case)
@@ -192,15 +195,15 @@ def fake_pictures_folder(args, x):
     return dict(x.env, HOME=home, PATH=tools + os.pathsep + os.environ["PATH"]), pictures
 
 
-def screenshots_said(args, x, window, program, pictures, count):
-    """Presses F12 `count` times, closes the window; the PNGs saved, after checking their
-    names and the lines on standard error."""
+def press_f12(x, window, count):
     for _ in range(count):
         key(x, window, "F12")
         time.sleep(0.5)
-    subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
-    status, errors = program.finish()
-    check(status == 0, f"a close request ended the run with status {status}: {errors}")
+
+
+def saved_pictures(errors, pictures, count):
+    """The PNGs in the pictures folder, after checking their names and that standard error
+    named each one."""
     names = sorted(os.listdir(pictures))
     check(len(names) == count and
           all(re.fullmatch(r"kelvora-\d{4}-\d\d-\d\d-\d{6}(-\d)?\.png", n) for n in names),
@@ -213,6 +216,20 @@ def screenshots_said(args, x, window, program, pictures, count):
         check((shot.width, shot.height) == (1280, 960),
               f"{name} is {shot.width} x {shot.height}, not the window's 1280 x 960")
     return shots
+
+
+def screenshots_said(args, x, window, program, pictures, count):
+    """Presses F12 `count` times and closes the window; the PNGs saved."""
+    press_f12(x, window, count)
+    subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
+    status, errors = program.finish()
+    check(status == 0, f"a close request ended the run with status {status}: {errors}")
+    return saved_pictures(errors, pictures, count)
+
+
+def expect_text_screen(shot, expected, cursor, what):
+    differences = differences_beside_cursor(screen_rows(shot, expected.height), expected, cursor)
+    check(not differences, f"the screenshot differs from {what}: {differences[:5]}")
 
 
 def case_screenshot(args):
@@ -237,10 +254,31 @@ def case_screenshot(args):
             intro = read_png(os.path.join(GOLDEN, "intro-text-screen.png"))
             wait_for_text_screen(args, x, window, intro, INTRO_CURSOR, "intro")
             shot, = screenshots_said(args, x, window, program, pictures, 1)
-            differences = differences_beside_cursor(screen_rows(shot, intro.height), intro,
-                                                    INTRO_CURSOR)
-            check(not differences, f"the screenshot differs from the introduction: "
-                                   f"{differences[:5]}")
+            expect_text_screen(shot, intro, INTRO_CURSOR, "the introduction")
+
+        # The farewell, while the window waits for its player: F12 saves it and the window
+        # goes on waiting.
+        env, pictures = fake_pictures_folder(args, x)
+        _, places = rig_start(args.rig, args.work, [], "start")
+        dialog = rig_dialog(args.rig, args.work, [], "end-game-dialog", places, "end_game_button")
+        farewell = read_png(os.path.join(GOLDEN, "farewell-text-screen.png"))
+        program = Child([args.kelvora], env, stdin=subprocess.PIPE)
+        with program:
+            window = x.find_window("Kelvora")
+            x.park_pointer()
+            wait_for_text_screen(args, x, window, intro, INTRO_CURSOR, "intro")
+            key(x, window, "Return")
+            time.sleep(0.5)
+            give_up_and_exit(x, window, places, dialog)
+            x.park_pointer()
+            wait_for_text_screen(args, x, window, farewell, (0, 1), "farewell")
+            press_f12(x, window, 1)
+            check(program.process.poll() is None, "F12 ended the farewell's wait")
+            dismiss(x, window)
+            status, errors = program.finish()
+            check(status == 0, f"the farewell ended with status {status}: {errors}")
+        shot, = saved_pictures(errors, pictures, 1)
+        expect_text_screen(shot, farewell, (0, 1), "the farewell")
 
 
 def case_record(args):
