@@ -410,8 +410,9 @@ int SdlHost::hold_last_screen(int status, const std::function<Micros()>& show) {
     } catch (const RunEnded& ended) {
       return ended.status;
     }
+    // Until the cursor's next blink: a signal wakes the window too.
     const Micros left = show() - now();
-    const int ms = static_cast<int>(std::clamp<Micros>((left + 999) / 1000, 1, kMaxBlockMs));
+    const int ms = static_cast<int>(std::clamp<Micros>((left + 999) / 1000, 1, kLongestWaitMs));
     if (s.window->wait_for_dismissal(ms)) return status;
   }
 }
