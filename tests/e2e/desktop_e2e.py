@@ -21,7 +21,6 @@ Cases:
               rig's shot, and the secret is the one "cheat" showed
 """
 
-import argparse
 import json
 import os
 import re
@@ -40,7 +39,8 @@ from kelvora_text_e2e import (GOLDEN, differences_beside_cursor, give_up_and_exi
 from rig_places import button, middle, rig_dialog, rig_start  # noqa: E402
 from sdl_host_e2e import check, close_ends_with_zero, expect_click  # noqa: E402
 from x_session import (  # noqa: E402
-    SCREEN_HEIGHT, SCREEN_WIDTH, Child, Image, WindowManager, XServer, require, run_case)
+    PROGRAM_OPTIONS, SCREEN_HEIGHT, SCREEN_WIDTH, Child, Image, WindowManager, XServer, require,
+    run_command_line)
 
 
 INTRO_CURSOR = (25, 12)  # the text screen's cell where the introduction's cursor blinks
@@ -337,11 +337,7 @@ def case_record(args):
 def main():
     cases = {"place": case_place, "fullscreen": case_fullscreen, "screenshot": case_screenshot,
              "record": case_record}
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=cases)
-    for option in ("--probe", "--kelvora", "--rig", "--close-request", "--work"):
-        parser.add_argument(option, required=True)
-    return run_case(cases, parser.parse_args())
+    return run_command_line(cases, ("--probe",) + PROGRAM_OPTIONS)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@ Screen pixel (x, y) of a 640 x 480 screen is the 2 x 2 block at window point (2x
 at comes from the rig's dump of the same start, or of the same start with a dialog open.
 """
 
-import argparse
 import math
 import os
 import subprocess
@@ -27,7 +26,8 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from sdl_host_e2e import check, close_ends_with_zero  # noqa: E402
 from rig_places import button, hole, middle, rig_dialog, rig_start  # noqa: E402
-from x_session import Child, Image, XServer, require, run_case  # noqa: E402
+from x_session import (PROGRAM_OPTIONS, Child, Image, XServer, require,  # noqa: E402
+                       run_command_line)
 
 WINDOW_WIDTH, WINDOW_HEIGHT = 1280, 960
 
@@ -207,13 +207,7 @@ def case_game(args):
 
 def main():
     cases = {"start": case_start, "start-ega": case_start_ega, "game": case_game}
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=cases)
-    parser.add_argument("--kelvora", required=True)
-    parser.add_argument("--rig", required=True)
-    parser.add_argument("--close-request", required=True)
-    parser.add_argument("--work", required=True)
-    return run_case(cases, parser.parse_args())
+    return run_command_line(cases, PROGRAM_OPTIONS)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,6 @@ Cases:
   sound-under-load  the beep's bursts keep their 5 ms while every core is busy four times over
 """
 
-import argparse
 import os
 import signal
 import subprocess
@@ -32,7 +31,7 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import speaker_wave  # noqa: E402
 from x_session import (  # noqa: E402
-    Child, Image, XServer, environment_without_display, require, run_case)
+    Child, Image, XServer, environment_without_display, require, run_command_line)
 
 SAMPLE_RATE = 48_000
 
@@ -311,12 +310,7 @@ def main():
     cases = {"window": case_window, "ega": case_ega, "no-display": case_no_display,
              "console": case_console,
              "sound": case_sound, "sound-under-load": case_sound_under_load}
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=cases)
-    parser.add_argument("--probe", required=True)
-    parser.add_argument("--close-request", required=True)
-    parser.add_argument("--work", required=True)
-    return run_case(cases, parser.parse_args())
+    return run_command_line(cases, ("--probe", "--close-request", "--work"))
 
 
 if __name__ == "__main__":
