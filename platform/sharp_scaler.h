@@ -38,6 +38,7 @@ class SharpScaler {
   // A screen_width x screen_height screen shown in `picture`, in output pixels.
   SharpScaler(int screen_width, int screen_height, const PictureRect& picture);
 
+  const PictureRect& picture() const { return picture_; }
   // The output pixels that show any of the screen pixels in `changed`.
   PixelRect output_rect(const PixelRect& changed) const;
   // Draws the output pixels of `area` (within the picture) from `screen` (screen_width x

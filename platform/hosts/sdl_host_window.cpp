@@ -1,5 +1,5 @@
-// The desktop host's window: making it, drawing frames with the cursor, sharp scaling, and the
-// window's events turned into driver input.
+// The desktop host's window: making it, drawing what changed in frames and the cursor through
+// its surface, and the window's events turned into driver input.
 #include "platform/hosts/sdl_host_window.h"
 
 #include <time.h>
@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "platform/buttons.h"
+#include "platform/cursor.h"
 #include "platform/host.h"
 #include "platform/hosts/session_record.h"
-#include "platform/rgba.h"
 
 namespace kelvora::platform {
 
@@ -116,12 +116,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     failure = no_display_reason(nullptr);
     return nullptr;
   }
+  // The window's surface goes to the display as it is, not through a renderer made for it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Wayland leaves a window's position to the compositor alone.
   w->places_windows_ = SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "wayland") != 0;
 
   // Where the player left it, or the largest whole multiple of 640 x 480 that fits the
-  // desktop. Hidden until its first picture: making the renderer may replace the window with
-  // one it can draw in.
+  // desktop. Hidden until its first picture.
   Geometry at = w->initial_geometry();
   w->window_.reset(SDL_CreateWindow(
       "Kelvora", at.x, at.y, at.w, at.h,
@@ -139,14 +140,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     w->place_.x = at.x;
     w->place_.y = at.y;
   }
-  w->renderer_.reset(SDL_CreateRenderer(
-      w->window_.get(), -1,
-      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-  if (!w->renderer_)
-    w->renderer_.reset(SDL_CreateRenderer(w->window_.get(), -1,
-                                          SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-  if (!w->renderer_ || !w->create_textures()) {
+  SDL_Surface* surface = SDL_GetWindowSurface(w->window_.get());
+  if (surface == nullptr) {
     failure = "the window cannot be drawn in: " + std::string(SDL_GetError());
+    return nullptr;
+  }
+  if (surface->format->BytesPerPixel != 4) {
+    failure = "the window cannot be drawn in: its surface has " +
+              std::to_string(surface->format->BytesPerPixel) + " bytes a pixel, not 4";
     return nullptr;
   }
   return w;
@@ -161,115 +162,123 @@ SdlWindow::~SdlWindow() {
   }
 }
 
-bool SdlWindow::create_textures() {
-  SDL_Renderer* renderer = renderer_.get();
-  scaled_.reset();
-  screen_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                  screen_width_, screen_height_));
-  cursor_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                  kCursorWidth, kCursorHeight));
-  if (!screen_ || !cursor_) return false;
-  SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
-  SDL_SetTextureScaleMode(cursor_.get(), SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(cursor_.get(), SDL_BLENDMODE_BLEND);
-  static constexpr auto arrow = cursor_rgba();
-  SDL_UpdateTexture(cursor_.get(), nullptr, arrow.data(), kCursorWidth * 4);
-  return true;
-}
-
 void SdlWindow::present(const Frame& frame) {
   if (frame.pixels == nullptr) return;
   if (shown_version_ == frame.version && !dirty_) return;
-  if (frame.width != screen_width_ || frame.height != screen_height_) {
-    screen_width_ = frame.width;
-    screen_height_ = frame.height;
-    shown_version_.reset();
-    if (!create_textures()) return;
-  }
-  bool uploaded = shown_version_ != frame.version;
-  if (uploaded) {
-    upload(frame);
-    shown_version_ = frame.version;
-    cursor_visible_ = frame.cursor_visible;
-    cursor_x_ = frame.cursor_x;
-    cursor_y_ = frame.cursor_y;
-    if (bool text = frame.screen == ShownScreen::text; text != showing_text_) {
-      showing_text_ = text;
-      typed_.clear();
-      show_system_cursor();
-    }
-  }
+  const bool taken = shown_version_ != frame.version;
+  if (taken) take(frame);
   if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window_.get());
   draw();
-  if (uploaded) log_.present();
+  if (taken) log_.present();
 }
 
-void SdlWindow::upload(const Frame& frame) {
-  if (!screen_) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(screen_.get(), nullptr, &pixels, &pitch) != 0) return;
-  // Kept for screenshots, in the same storage frame after frame.
+// Keeps the frame, noting which of its pixels differ from the last one's; a new size, palette
+// or screen is drawn afresh.
+void SdlWindow::take(const Frame& frame) {
+  const bool text = frame.screen == ShownScreen::text;
+  if (!shown_version_ || frame.width != screen_width_ || frame.height != screen_height_ ||
+      *frame.palette != shown_.palette || text != showing_text_) {
+    screen_width_ = frame.width;
+    screen_height_ = frame.height;
+    redraw_all();
+  } else {
+    changed_ = united(changed_,
+                      changed_rect(shown_.pixels.data(), frame.pixels, frame.width, frame.height));
+  }
+  shown_version_ = frame.version;
   shown_.width = frame.width;
   shown_.height = frame.height;
   shown_.pixels.assign(frame.pixels,
                        frame.pixels + static_cast<std::ptrdiff_t>(frame.width) * frame.height);
   shown_.palette = *frame.palette;
-  const auto colors = rgba_palette(*frame.palette);
-  for (int y = 0; y < frame.height; ++y)
-    frame_row_to_rgba(frame, colors, y,
-                      reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(pixels) + y * pitch));
-  SDL_UnlockTexture(screen_.get());
+  cursor_visible_ = frame.cursor_visible;
+  cursor_x_ = frame.cursor_x;
+  cursor_y_ = frame.cursor_y;
+  dirty_ = true;
+  if (text != showing_text_) {
+    showing_text_ = text;
+    typed_.clear();
+    show_system_cursor();
+  }
 }
 
-// Shows the uploaded picture: enlarged by whole multiples without smoothing (with the cursor
-// drawn in screen pixels), then smoothed to the final size. When the picture is a whole
-// multiple of the screen each way, the one unsmoothed pass is already exact and is all.
+void SdlWindow::redraw_all() {
+  redraw_all_ = true;
+  dirty_ = true;
+}
+
+// Draws what is not shown yet: the screen pixels that changed and where the cursor was and
+// is, enlarged sharp into the window's surface, and sends only the rectangle they cover to
+// the display; after a resize, an expose or a new screen, the whole window with its bars.
 void SdlWindow::draw() {
-  if (!shown_version_ || !screen_) return;
-  // A hidden window may hold a vsynced present back indefinitely; it is drawn when shown.
+  if (!shown_version_) return;
   if (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
     dirty_ = true;
     return;
   }
+  // A resize gives the window a new surface, perhaps in another format.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
   dirty_ = false;
-  SDL_Renderer* renderer = renderer_.get();
-  PictureRect target = output_picture_rect();
-  Point multiple = whole_multiples(target, screen_width_, screen_height_);
-  int scaled_width = screen_width_ * multiple.x, scaled_height = screen_height_ * multiple.y;
-  const bool exact = scaled_width == target.w && scaled_height == target.h;
-  SDL_Point origin{0, 0};
-  if (exact) {
-    scaled_.reset();
-    origin = {target.x, target.y};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+  if (Point size{surface->w, surface->h}; !scaler_ || size != surface_size_) {
+    surface_size_ = size;
+    redraw_all_ = true;
+  }
+  const PixelRect screen{0, 0, screen_width_, screen_height_};
+  if (redraw_all_) {
+    scaler_.emplace(screen_width_, screen_height_, picture_rect(surface->w, surface->h));
+    for (std::size_t i = 0; i < colors_.size(); ++i)
+      colors_[i] = SDL_MapRGB(surface->format, shown_.palette[i] >> 16 & 0xFF,
+                              shown_.palette[i] >> 8 & 0xFF, shown_.palette[i] & 0xFF);
+    black_ = SDL_MapRGB(surface->format, 0, 0, 0);
+    white_ = SDL_MapRGB(surface->format, 255, 255, 255);
+    composed_.resize(static_cast<std::size_t>(screen_width_) * screen_height_);
+    changed_ = screen;
+  }
+  std::optional<Point> cursor;
+  if (cursor_visible_ && pointer_over_picture_) cursor = Point{cursor_x_, cursor_y_};
+  if (cursor != drawn_cursor_) {
+    for (const auto& at : {drawn_cursor_, cursor})
+      if (at) changed_ = united(changed_, {at->x, at->y, kCursorWidth, kCursorHeight});
+    drawn_cursor_ = cursor;
+  }
+  changed_ = clipped(changed_, screen);
+  compose(changed_);
+  const PixelRect area = scaler_->output_rect(changed_);
+  changed_ = {};
+  if (area.empty() && !redraw_all_) return;
+
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+  const int pitch = surface->pitch / 4;
+  if (redraw_all_) fill_bars(pixels, pitch, surface->w, surface->h, scaler_->picture(), black_);
+  scaler_->draw(composed_.data(), pixels, pitch, area);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (std::exchange(redraw_all_, false)) {
+    SDL_UpdateWindowSurface(window_.get());
   } else {
-    int w = 0, h = 0;
-    if (!scaled_ || SDL_QueryTexture(scaled_.get(), nullptr, nullptr, &w, &h) != 0 ||
-        w != scaled_width || h != scaled_height) {
-      scaled_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                      scaled_width, scaled_height));
-      if (!scaled_) return;
-      SDL_SetTextureScaleMode(scaled_.get(), SDL_ScaleModeLinear);
+    const SDL_Rect rect{area.x, area.y, area.w, area.h};
+    SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+  }
+}
+
+// The kept picture's pixels in `rect` in the surface's colours, with our cursor over them.
+void SdlWindow::compose(const PixelRect& rect) {
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * screen_width_;
+    for (int x = rect.x; x < rect.x + rect.w; ++x)
+      composed_[row + x] = colors_[shown_.pixels[row + x] & 15u];
+  }
+  if (!drawn_cursor_) return;
+  const PixelRect arrow =
+      clipped({drawn_cursor_->x, drawn_cursor_->y, kCursorWidth, kCursorHeight}, rect);
+  for (int y = arrow.y; y < arrow.y + arrow.h; ++y)
+    for (int x = arrow.x; x < arrow.x + arrow.w; ++x) {
+      const CursorInk ink = cursor_ink(x - drawn_cursor_->x, y - drawn_cursor_->y);
+      if (ink != CursorInk::kClear)
+        composed_[static_cast<std::size_t>(y) * screen_width_ + x] =
+            ink == CursorInk::kBlack ? black_ : white_;
     }
-    SDL_SetRenderTarget(renderer, scaled_.get());
-  }
-  SDL_Rect picture{origin.x, origin.y, scaled_width, scaled_height};
-  SDL_RenderCopy(renderer, screen_.get(), nullptr, &picture);
-  if (cursor_visible_ && pointer_over_picture_) {
-    SDL_Rect at{origin.x + cursor_x_ * multiple.x, origin.y + cursor_y_ * multiple.y,
-                kCursorWidth * multiple.x, kCursorHeight * multiple.y};
-    SDL_RenderCopy(renderer, cursor_.get(), nullptr, &at);
-  }
-  if (!exact) {
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_Rect rect{target.x, target.y, target.w, target.h};
-    SDL_RenderCopy(renderer, scaled_.get(), nullptr, &rect);
-  }
-  SDL_RenderPresent(renderer);
 }
 
 void SdlWindow::toggle_fullscreen() {
@@ -277,31 +286,37 @@ void SdlWindow::toggle_fullscreen() {
                     SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (!fullscreen) note_place();
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  dirty_ = true;
+  redraw_all();
+}
+
+// The window's size in pixels, which its surface has.
+Point SdlWindow::output_size() const {
+  Point size;
+  SDL_GetWindowSizeInPixels(window_.get(), &size.x, &size.y);
+  return size;
 }
 
 PictureRect SdlWindow::output_picture_rect() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-  return picture_rect(w, h);
+  const Point size = output_size();
+  return picture_rect(size.x, size.y);
 }
 
 // Window points and output pixels differ on high-density displays. A point stands for its
 // middle.
 OutputPoint SdlWindow::to_output(int window_x, int window_y) const {
-  int window_w = 1, window_h = 1, output_w = 1, output_h = 1;
+  int window_w = 1, window_h = 1;
   SDL_GetWindowSize(window_.get(), &window_w, &window_h);
-  SDL_GetRendererOutputSize(renderer_.get(), &output_w, &output_h);
-  return {(window_x + 0.5) * output_w / std::max(window_w, 1),
-          (window_y + 0.5) * output_h / std::max(window_h, 1)};
+  const Point output = output_size();
+  return {(window_x + 0.5) * output.x / std::max(window_w, 1),
+          (window_y + 0.5) * output.y / std::max(window_h, 1)};
 }
 
 Point SdlWindow::to_window(OutputPoint output) const {
-  int window_w = 1, window_h = 1, output_w = 1, output_h = 1;
+  int window_w = 1, window_h = 1;
   SDL_GetWindowSize(window_.get(), &window_w, &window_h);
-  SDL_GetRendererOutputSize(renderer_.get(), &output_w, &output_h);
-  return {static_cast<int>(output.x * window_w / std::max(output_w, 1)),
-          static_cast<int>(output.y * window_h / std::max(output_h, 1))};
+  const Point size = output_size();
+  return {static_cast<int>(output.x * window_w / std::max(size.x, 1)),
+          static_cast<int>(output.y * window_h / std::max(size.y, 1))};
 }
 
 bool SdlWindow::pump(MouseDriver* mouse, bool follow_cursor) {
@@ -370,14 +385,6 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
     case SDL_TEXTINPUT:
       type(event);
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      dirty_ = true;
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      // Every texture is gone; the next frame is uploaded afresh.
-      create_textures();
-      shown_version_.reset();
-      break;
     default:
       break;
   }
@@ -414,7 +421,7 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
       note_place();
-      dirty_ = true;
+      redraw_all();
       // The picture moved under a resting pointer (full screen on or off, say): whether our
       // cursor is drawn follows where the pointer is now, not where it was last reported.
       int pointer_x = 0, pointer_y = 0, window_x = 0, window_y = 0;
@@ -426,7 +433,7 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
-      dirty_ = true;
+      redraw_all();
       break;
     default:
       break;

@@ -1,17 +1,18 @@
 // SdlWindow: the desktop host's window. It shows the screen the PC shows (the text screen or
 // the graphics screen) in a resizable window at 4:3 with black bars, scaled sharp
 // (picture_rect.h), with our arrow cursor drawn over the graphics screen while the real pointer
-// is over it; turns the real mouse into driver input and keys typed on the text screen into
-// console keys; F11 and Alt+Enter switch full screen; F12 saves the picture as a PNG
-// (screenshot.h). It is made hidden and shown with its first picture, so no other picture and
-// no other window flashes up first. The window opens where the player left it last time, at
+// is over it. Only what changed since the last picture is drawn and sent to the display, through
+// the window's own surface (sharp_scaler.h); turns the real mouse into driver input and keys typed
+// on the text screen into console keys; F11 and Alt+Enter switch full screen; F12 saves the picture
+// as a PNG (screenshot.h). It is made hidden and shown with its first picture, so no other picture
+// and no other window flashes up first. The window opens where the player left it last time, at
 // that size and in full screen if it was (window_place.h), and keeps that place when it goes.
 // With a session record (session_record.h), every pointer motion and button change it hands
 // the driver is written there too.
 //
 // Depends on: SDL2 video and events. Cannot: open without a display (also not on the toolkit's
 // offscreen and dummy drivers unless SDL_VIDEODRIVER names them); move the real pointer while
-// it is outside the window; promise vsync.
+// it is outside the window; wait for the display's refresh.
 //
 // Measuring: with KELVORA_PRESENT_LOG naming a file, every left press is written there as
 // "press MS" with the event's own time stamp, and every newly uploaded frame as "present MS"
@@ -22,11 +23,13 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/frame.h"
 #include "platform/hosts/sdl_host_owners.h"
@@ -34,6 +37,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/picture_rect.h"
 #include "platform/png/png_file.h"
+#include "platform/sharp_scaler.h"
 
 namespace kelvora::platform {
 
@@ -102,9 +106,10 @@ class SdlWindow {
   void keep_place();
   void save_screenshot();
   bool window_key(const SDL_KeyboardEvent& event);
-  bool create_textures();
-  void upload(const Frame& frame);
+  void take(const Frame& frame);
   void draw();
+  void redraw_all();
+  void compose(const PixelRect& rect);
   void toggle_fullscreen();
   void handle(const SDL_Event& event, MouseDriver* mouse);
   void handle_window_event(const SDL_WindowEvent& event, MouseDriver* mouse);
@@ -113,6 +118,7 @@ class SdlWindow {
   void show_system_cursor();
 
   // Coordinates: window points and output pixels, through the picture's rectangle.
+  Point output_size() const;
   PictureRect output_picture_rect() const;
   OutputPoint to_output(int window_x, int window_y) const;
   Point to_window(OutputPoint output) const;
@@ -121,14 +127,19 @@ class SdlWindow {
   // Declared in the order they are made, so they are given back in reverse.
   std::optional<SdlSubsystem> video_;
   SdlPtr<SDL_Window> window_;
-  SdlPtr<SDL_Renderer> renderer_;
-  SdlPtr<SDL_Texture> screen_;  // the framebuffer in real colours, screen size
-  SdlPtr<SDL_Texture> cursor_;
-  SdlPtr<SDL_Texture> scaled_;  // the whole-multiple enlargement, a render target
   int screen_width_ = 0, screen_height_ = 0;
 
-  std::optional<std::uint64_t> shown_version_;  // none until a frame is uploaded
-  bool dirty_ = false;                          // the window needs the last frame again
+  std::optional<std::uint64_t> shown_version_;  // none until a frame is taken
+  bool dirty_ = false;                 // the window does not show the last frame and cursor yet
+  bool redraw_all_ = true;             // the whole window, bars too, is to be drawn again
+  PixelRect changed_;                  // the screen pixels not drawn since they changed
+  std::optional<Point> drawn_cursor_;  // where the drawn picture has our cursor
+  // The picture last taken with the cursor, in the surface's pixels, screen size.
+  std::vector<std::uint32_t> composed_;
+  std::array<std::uint32_t, 16> colors_{};  // the palette in the surface's pixels
+  std::uint32_t black_ = 0, white_ = 0;
+  std::optional<SharpScaler> scaler_;  // for the surface's size
+  Point surface_size_;
   bool cursor_visible_ = false;
   int cursor_x_ = 0, cursor_y_ = 0;
   bool pointer_over_picture_ = false;
@@ -138,7 +149,7 @@ class SdlWindow {
   bool closed_ = false;
 
   SessionRecord* record_ = nullptr;
-  IndexedImage shown_;  // the picture last uploaded, for screenshots
+  IndexedImage shown_;  // the picture last taken, for screenshots and to find what changed
 
   std::string place_path_;                 // empty: no place is kept
   std::optional<WindowPlace> kept_place_;  // what the file said at the start
