@@ -7,7 +7,7 @@
 //                      new colour, drawn over the whole window and presented
 //
 // With KELVORA_PRESENT_LOG naming a file it writes there what the desktop host writes: "press
-// MS" (the event's time stamp), "present MS" (when a present has returned, on the same clock)
+// MS AT" (the event's time stamp, and when it was handled), "present MS" (when a present has returned, on the same clock)
 // and, once, "shown S" (the first present, in seconds on the system's monotonic clock).
 #include <SDL.h>
 #include <time.h>
@@ -35,14 +35,16 @@ struct Log {
     counter_at_tick_zero =
         SDL_GetPerformanceCounter() - tick * SDL_GetPerformanceFrequency() / 1000;
   }
+  double now_ms() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counter_at_tick_zero) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
   void press(Uint32 ms) {
-    if (file != nullptr) std::fprintf(file, "press %u\n", ms);
+    if (file != nullptr) std::fprintf(file, "press %u %.3f\n", ms, now_ms());
   }
   void present() {
     if (file == nullptr) return;
-    double ms = static_cast<double>(SDL_GetPerformanceCounter() - counter_at_tick_zero) * 1000.0 /
-                static_cast<double>(SDL_GetPerformanceFrequency());
-    std::fprintf(file, "present %.3f\n", ms);
+    std::fprintf(file, "present %.3f\n", now_ms());
     if (shown) return;
     shown = true;
     timespec now{};

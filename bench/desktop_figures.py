@@ -45,19 +45,23 @@ def window_point(at):
 
 
 def read_log(path):
+    """(kind, first value, last value) a line: a press has its stamp and when it was handled."""
     with open(path) as file:
-        return [(kind, float(value)) for kind, value in (line.split() for line in file)]
+        return [(kind, float(values[0]), float(values[-1]))
+                for kind, *values in (line.split() for line in file)]
 
 
 def latencies(log, presses):
-    """For the given press numbers: from each press to the first present after it."""
+    """For the given press numbers: from each press's stamp to the first present after it was
+    handled. The stamp is in whole milliseconds and may read up to one later than the present
+    clock, so a quick present can come before it: it counts from when the press was handled."""
     found = []
-    press_times = [ms for kind, ms in log if kind == "press"]
+    press_times = [(ms, handled) for kind, ms, handled in log if kind == "press"]
     if len(press_times) <= max(presses):
         sys.exit(f"{len(press_times)} presses logged, not {max(presses) + 1}")
     for number in presses:
-        pressed = press_times[number]
-        shown = next((ms for kind, ms in log if kind == "present" and ms >= pressed), None)
+        pressed, handled = press_times[number]
+        shown = next((ms for kind, ms, _ in log if kind == "present" and ms >= handled), None)
         if shown is None:
             sys.exit(f"no present after press {number}")
         found.append(shown - pressed)
@@ -76,7 +80,7 @@ def start_time(command, env, log_path):
         deadline = started + 10
         while True:
             if os.path.exists(log_path):
-                shown = [value for kind, value in read_log(log_path) if kind == "shown"]
+                shown = [value for kind, value, _ in read_log(log_path) if kind == "shown"]
                 if shown:
                     return shown[0] - started
             if time.monotonic() > deadline:
@@ -119,7 +123,7 @@ def kelvora_figures(args, x, env, dump, log_path):
     with Child([args.kelvora], dict(env, KELVORA_PRESENT_LOG=log_path)) as program:
         window = x.find_window("Kelvora")
         x.park_pointer()
-        time.sleep(1.0)
+        time.sleep(2.0)  # past the sound device's rest after the introduction's beep
         blinking = IdleCpu(program.process.pid, args.seconds)
         x.tool("xdotool", "key", "--window", window, "Return")
         time.sleep(1.0)

@@ -80,15 +80,18 @@ PresentLog::PresentLog() {
   counter_at_tick_zero_ = SDL_GetPerformanceCounter() - tick * SDL_GetPerformanceFrequency() / 1000;
 }
 
+double PresentLog::now_ms() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - counter_at_tick_zero_) * 1000.0 /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 void PresentLog::press(Uint32 timestamp_ms) {
-  if (file_) std::fprintf(file_.get(), "press %u\n", timestamp_ms);
+  if (file_) std::fprintf(file_.get(), "press %u %.3f\n", timestamp_ms, now_ms());
 }
 
 void PresentLog::present() {
   if (!file_) return;
-  double ms = static_cast<double>(SDL_GetPerformanceCounter() - counter_at_tick_zero_) * 1000.0 /
-              static_cast<double>(SDL_GetPerformanceFrequency());
-  std::fprintf(file_.get(), "present %.3f\n", ms);
+  std::fprintf(file_.get(), "present %.3f\n", now_ms());
   if (shown_) return;
   shown_ = true;
   timespec now{};

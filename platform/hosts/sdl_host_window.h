@@ -15,7 +15,7 @@
 // it is outside the window; wait for the display's refresh.
 //
 // Measuring: with KELVORA_PRESENT_LOG naming a file, every left press is written there as
-// "press MS" with the event's own time stamp, and every newly uploaded frame as "present MS"
+// "press MS AT" with the event's own time stamp and when it was handled, and every newly uploaded frame as "present MS"
 // when its present has returned, both in milliseconds on the toolkit's clock; the first
 // present also as "shown S", in seconds on the system's monotonic clock, to time a start
 // from outside. Off otherwise.
@@ -49,6 +49,7 @@ class PresentLog {
   void present();
 
  private:
+  double now_ms() const;
   struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
