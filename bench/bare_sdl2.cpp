@@ -7,8 +7,9 @@
 //                      new colour, drawn over the whole window and presented
 //
 // With KELVORA_PRESENT_LOG naming a file it writes there what the desktop host writes: "press
-// MS AT" (the event's time stamp, and when it was handled), "present MS" (when a present has returned, on the same clock)
-// and, once, "shown S" (the first present, in seconds on the system's monotonic clock).
+// MS AT" (the event's time stamp, and when it was handled), "present MS" (when a present has
+// returned, on the same clock) and, once, "shown S" (the first present, in seconds on the system's
+// monotonic clock).
 #include <SDL.h>
 #include <time.h>
 

@@ -393,7 +393,11 @@ void SdlHost::read_console(ConsoleInput& input, Micros until) {
     }
     const Micros left = until - now();
     if (left <= 0) return;
-    s.wait_for_console(static_cast<int>(std::min<Micros>((left + 999) / 1000, kLongestWaitMs)));
+    // The speaker rests in the silence after the introduction's beep, as it does in the game.
+    Micros wait = left;
+    if (std::optional<Micros> rest_at = s.speaker.rest(now()))
+      wait = std::clamp<Micros>(*rest_at - now(), 1, left);
+    s.wait_for_console(static_cast<int>(std::min<Micros>((wait + 999) / 1000, kLongestWaitMs)));
   }
 }
 

@@ -15,9 +15,9 @@
 // it is outside the window; wait for the display's refresh.
 //
 // Measuring: with KELVORA_PRESENT_LOG naming a file, every left press is written there as
-// "press MS AT" with the event's own time stamp and when it was handled, and every newly uploaded frame as "present MS"
-// when its present has returned, both in milliseconds on the toolkit's clock; the first
-// present also as "shown S", in seconds on the system's monotonic clock, to time a start
+// "press MS AT" with the event's own time stamp and when it was handled, and every newly uploaded
+// frame as "present MS" when its present has returned, both in milliseconds on the toolkit's clock;
+// the first present also as "shown S", in seconds on the system's monotonic clock, to time a start
 // from outside. Off otherwise.
 #pragma once
 
