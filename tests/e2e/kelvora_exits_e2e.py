@@ -250,8 +250,7 @@ def case_failures(args):
     require("Xvfb", "xdotool")
     _, places = rig_start(args.rig, args.work, [], "start")
     with XServer() as x:
-        # The toolkit's software renderer keeps the drawing library's own allocations out.
-        env = dict(x.env, LD_PRELOAD=args.failing_new, SDL_RENDER_DRIVER="software")
+        env = dict(x.env, LD_PRELOAD=args.failing_new)
         for signal_number, expected_status, expected_line in [
                 (signal.SIGUSR1, 71, "Kelvora: out of memory"),
                 (signal.SIGUSR2, 70, "Kelvora: unexpected error: injected failure")]:
