@@ -31,12 +31,12 @@ import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelvora_e2e import click, enter, read_png, read_secret, screen_pixel, screen_rows  # noqa: E402
+from kelvora_e2e import read_png, screen_pixel, screen_rows, win_with_cheat  # noqa: E402
 from kelvora_e2e import start as start_kelvora  # noqa: E402
 from kelvora_e2e import dismiss  # noqa: E402
 from kelvora_text_e2e import (GOLDEN, differences_beside_cursor, give_up_and_exit,  # noqa: E402
                               wait_for_text_screen)
-from rig_places import button, middle, rig_dialog, rig_start  # noqa: E402
+from rig_places import rig_dialog, rig_start  # noqa: E402
 from sdl_host_e2e import check, close_ends_with_zero, expect_click  # noqa: E402
 from x_session import (  # noqa: E402
     PROGRAM_OPTIONS, SCREEN_HEIGHT, SCREEN_WIDTH, Child, Image, WindowManager, XServer, require,
@@ -292,18 +292,7 @@ def case_record(args):
         i_cheat = next(b for b in cheat["buttons"] if b["label"] == "I cheat!")
         with program:
             palette = [screen_pixel(options_phase, d["x"], d["y"]) for d in dump["palette_discs"]]
-            click(x, window, button(dump, "start_game_button"))
-            enter(x, window, dump, 1, [0, 1])
-            click(x, window, button(dump, "cheat_button"))
-            click(x, window, middle(i_cheat["outline"]))
-            shown_at = time.monotonic()
-            secret = read_secret(args, x, window, dump, palette)
-            time.sleep(max(0.0, shown_at + 1.2 - time.monotonic()))
-            enter(x, window, dump, 1, secret[1:] + secret[:1])
-            click(x, window, button(dump, "line_complete_button"))
-            enter(x, window, dump, 2, secret)
-            click(x, window, button(dump, "line_complete_button"))
-            time.sleep(2.0)  # the win tune
+            secret = win_with_cheat(args, x, window, dump, i_cheat, palette)
             x.park_pointer()
             time.sleep(0.3)
             last = x.capture(window)

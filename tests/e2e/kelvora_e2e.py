@@ -150,6 +150,28 @@ def region(image, left, top, right, bottom, step=1):
             for py in range(top, bottom + 1) for px in range(left, right + 1)]
 
 
+def win_with_cheat(args, x, window, dump, i_cheat, palette):
+    """Starts a game from the options phase, reads the secret with "cheat" and wins on line 2,
+    line 1 holding the secret turned by one place; returns the secret (palette places) after
+    the win tune."""
+    click(x, window, button(dump, "start_game_button"))
+    enter(x, window, dump, 1, [0, 1])  # two pegs before the secret is known
+    click(x, window, button(dump, "cheat_button"))
+    click(x, window, middle(i_cheat["outline"]))
+    shown_at = time.monotonic()
+    secret = read_secret(args, x, window, dump, palette)
+    # The program takes its second out before the next click counts alone.
+    time.sleep(max(0.0, shown_at + 1.2 - time.monotonic()))
+
+    # The secret turned by one place: every colour in it, none in its place.
+    enter(x, window, dump, 1, secret[1:] + secret[:1])
+    click(x, window, button(dump, "line_complete_button"))
+    enter(x, window, dump, 2, secret)
+    click(x, window, button(dump, "line_complete_button"))
+    time.sleep(2.0)  # the win tune lasts 1.8 s and clicks meanwhile are not taken
+    return secret
+
+
 def case_game(args):
     require("Xvfb", "xdotool", "import", "convert")
     with XServer() as x:
@@ -164,21 +186,7 @@ def case_game(args):
             check(len(set(palette)) == len(discs),
                   f"the palette discs are not {len(discs)} colours: {palette}")
 
-            click(x, window, button(dump, "start_game_button"))
-            enter(x, window, dump, 1, [0, 1])  # two pegs before the secret is known
-            click(x, window, button(dump, "cheat_button"))
-            click(x, window, middle(i_cheat["outline"]))
-            shown_at = time.monotonic()
-            secret = read_secret(args, x, window, dump, palette)
-            # The program takes its second out before the next click counts alone.
-            time.sleep(max(0.0, shown_at + 1.2 - time.monotonic()))
-
-            # The secret turned by one place: every colour in it, none in its place.
-            enter(x, window, dump, 1, secret[1:] + secret[:1])
-            click(x, window, button(dump, "line_complete_button"))
-            enter(x, window, dump, 2, secret)
-            click(x, window, button(dump, "line_complete_button"))
-            time.sleep(2.0)  # the win tune lasts 1.8 s and clicks meanwhile are not taken
+            win_with_cheat(args, x, window, dump, i_cheat, palette)
 
             x.park_pointer()
             time.sleep(0.2)
