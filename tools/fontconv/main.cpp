@@ -1,7 +1,6 @@
 // fontconv: converts the two Hershey fonts of the program into the C++ source of the linked
 // stroked fonts. Usage: fontconv OUTPUT.cpp TRIPLEX.jhf SMALL.jhf. Any fault in an input
 // ends it with a message naming the file and a non-zero status, so the build fails.
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/graphics.h"
 #include "tools/fontconv/font_tables.h"
 #include "tools/fontconv/jhf_reader.h"
+#include "tools/replace_file.h"
 
 namespace {
 
@@ -36,16 +36,12 @@ int main(int argc, char** argv) {
     std::vector<LinkedFont> fonts;
     fonts.push_back(convert("linked_triplex_font", argv[2], kelvora::platform::TRIPLEX_FONT));
     fonts.push_back(convert("linked_small_font", argv[3], kelvora::platform::SMALL_FONT));
-    // Written aside and renamed, so a failed run leaves no half-written source behind.
-    const std::string partial = output + ".partial";
-    {
-      std::ofstream out(partial);
+    kelvora::tools::replace_file<JhfError>(output, [&](const std::string& path) {
+      std::ofstream out(path);
       kelvora::fontconv::write_font_source(out, fonts);
       out.close();
-      if (!out) throw JhfError(partial + ": cannot be written");
-    }
-    if (std::rename(partial.c_str(), output.c_str()) != 0)
-      throw JhfError(output + ": cannot be written");
+      return static_cast<bool>(out);
+    });
   } catch (const JhfError& e) {
     std::cerr << "fontconv: " << e.what() << "\n";
     return 1;

@@ -4,7 +4,6 @@
 // as a PNG at each size asked for.
 // Usage: drawicon PREFIX SIZE... writes PREFIX-SIZE.png, SIZE x SIZE pixels, for each SIZE.
 #include <array>
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -18,6 +17,7 @@
 #include "screen/board.h"
 #include "screen/layout.h"
 #include "tools/icon/resample.h"
+#include "tools/replace_file.h"
 
 namespace {
 
@@ -82,11 +82,10 @@ int main(int argc, char** argv) {
       const int size = std::stoi(argv[i]);
       if (size <= 0 || size > 1024) throw std::runtime_error(std::string("bad size ") + argv[i]);
       const std::string path = std::string(argv[1]) + "-" + argv[i] + ".png";
-      // Written aside and renamed, so a failed run leaves no half-written icon behind.
-      const std::string partial = path + ".partial";
-      write_png(partial, icon::resample(corner, size));
-      if (std::rename(partial.c_str(), path.c_str()) != 0)
-        throw std::runtime_error(path + ": cannot be written");
+      kelvora::tools::replace_file<std::runtime_error>(path, [&](const std::string& partial) {
+        write_png(partial, icon::resample(corner, size));
+        return true;
+      });
     }
   } catch (const std::exception& e) {
     std::cerr << "drawicon: " << e.what() << "\n";

@@ -1,10 +1,10 @@
 // textfontconv: converts an 8 x 16 PSF console font into the C++ source of the text screen's
 // font. Usage: textfontconv OUTPUT.cpp FONT.psf. Any fault in the font ends it with a message
 // naming the file and a non-zero status, so the build fails.
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 
+#include "tools/replace_file.h"
 #include "tools/textfontconv/psf_font.h"
 
 int main(int argc, char** argv) {
@@ -17,16 +17,12 @@ int main(int argc, char** argv) {
   try {
     std::vector<int> lacking;
     const auto font = text_font_of(parse_psf(read_file(source), source), lacking);
-    // Written aside and renamed, so a failed run leaves no half-written source behind.
-    const std::string partial = output + ".partial";
-    {
-      std::ofstream out(partial);
+    kelvora::tools::replace_file<PsfError>(output, [&](const std::string& path) {
+      std::ofstream out(path);
       write_text_font_source(out, font, source, lacking);
       out.close();
-      if (!out) throw PsfError(partial + ": cannot be written");
-    }
-    if (std::rename(partial.c_str(), output.c_str()) != 0)
-      throw PsfError(output + ": cannot be written");
+      return static_cast<bool>(out);
+    });
   } catch (const PsfError& e) {
     std::cerr << "textfontconv: " << e.what() << "\n";
     return 1;
