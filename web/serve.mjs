@@ -5,15 +5,22 @@
 // The files are served by serve-static, which refuses any path that climbs out of the folder
 // (in whatever escape it comes) and answers a malformed one with 400; whatever it cannot serve
 // gets a bare status here, and a request the HTTP parser rejects gets 400, so no request can
-// end the server.
+// end the server. An address as long as a browser sends is answered with the page, which
+// trims the options it cannot use. Text and the program go compressed (brotli, gzip or
+// deflate, by the compression module) to a client that accepts it.
 //
 //   node web/serve.mjs FOLDER [PORT]
 import { createServer } from 'node:http';
 import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import compression from 'compression';
 import serveStatic from 'serve-static';
 
+// Above the longest address a browser sends (2 MB), with room for the other headers.
+const MAX_HEADER_BYTES = 3 * 1024 * 1024;
+
 export function serve(folder, port = 0) {
+  const compress = compression();
   const files = serveStatic(resolve(folder), {
     dotfiles: 'deny',
     fallthrough: false,
@@ -21,10 +28,14 @@ export function serve(folder, port = 0) {
     // Revalidate every time: a new build is seen at the next load.
     setHeaders: (response) => response.setHeader('Cache-Control', 'no-cache'),
   });
-  const server = createServer((request, response) => {
-    files(request, response, (error) => {
+  const server = createServer({ maxHeaderSize: MAX_HEADER_BYTES }, (request, response) => {
+    const failed = (error) => {
       response.statusCode = error?.status ?? error?.statusCode ?? 500;
       response.end();
+    };
+    compress(request, response, (error) => {
+      if (error) failed(error);
+      else files(request, response, failed);
     });
   });
   server.on('clientError', (_error, socket) => {

@@ -1,16 +1,21 @@
 // The local server (web/serve.mjs) on a small folder with a sibling whose name begins with
-// the folder's: the types of the site's files, and requests that try to leave the folder or
-// are malformed, sent as raw bytes so that nothing tidies them on the way.
+// the folder's: the types of the site's files, compression for the clients that accept it, a
+// long address, and requests that try to leave the folder or are malformed, sent as raw bytes
+// so that nothing tidies them on the way.
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { brotliDecompressSync, gunzipSync, inflateSync } from 'node:zlib';
 
 import { serve } from '../serve.mjs';
 
 const SECRET = 'the sibling folder';
+// Large enough to be worth compressing, and compressible.
+const SCRIPT = 'export const tones = [440, 880];\n'.repeat(200);
+const PROGRAM = Buffer.concat([Buffer.from([0, 0x61, 0x73, 0x6d]), Buffer.alloc(4000, 7)]);
 let folder;
 let server;
 let port;
@@ -22,10 +27,10 @@ before(async () => {
   mkdirSync(join(folder, 'site-private'));
   writeFileSync(join(folder, 'site-private', 'secret.txt'), SECRET);
   writeFileSync(join(folder, 'secret.txt'), SECRET);
-  writeFileSync(join(site, 'index.html'), '<!doctype html>');
-  writeFileSync(join(site, 'kelvora.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d]));
+  writeFileSync(join(site, 'index.html'), '<!doctype html>'.repeat(100));
+  writeFileSync(join(site, 'kelvora.wasm'), PROGRAM);
   writeFileSync(join(site, 'kelvora.webmanifest'), '{}');
-  writeFileSync(join(site, 'host.js'), '');
+  writeFileSync(join(site, 'host.js'), SCRIPT);
   ({ server } = await serve(site));
   port = server.address().port;
 });
@@ -34,7 +39,8 @@ after(() => {
   rmSync(folder, { recursive: true, force: true });
 });
 
-// Sends `head` as it stands and returns the status and the body of the answer.
+// Sends `head` as it stands and returns the status, the type, the encoding and the body of
+// the answer (HTTP/1.0, so that the body comes whole, not in chunks).
 function raw(head) {
   return new Promise((resolve, reject) => {
     const socket = connect(port, '127.0.0.1');
@@ -42,16 +48,25 @@ function raw(head) {
     socket.on('data', (chunk) => chunks.push(chunk));
     socket.on('error', reject);
     socket.on('end', () => {
-      const text = Buffer.concat(chunks).toString('latin1');
-      const status = Number(/^HTTP\/1\.1 (\d+)/.exec(text)?.[1] ?? 0);
-      const type = /\r\ncontent-type: ([^\r]*)/i.exec(text)?.[1] ?? '';
-      resolve({ status, type, body: text.slice(text.indexOf('\r\n\r\n') + 4) });
+      const answer = Buffer.concat(chunks);
+      const text = answer.toString('latin1');
+      const header = (name) => new RegExp(`\r\n${name}: ([^\r]*)`, 'i').exec(text)?.[1] ?? '';
+      const status = Number(/^HTTP\/1\.[01] (\d+)/.exec(text)?.[1] ?? 0);
+      const start = text.indexOf('\r\n\r\n') + 4;
+      resolve({
+        status,
+        type: header('content-type'),
+        encoding: header('content-encoding'),
+        body: text.slice(start),
+        bytes: answer.subarray(start),
+      });
     });
     socket.write(head);
   });
 }
 
-const get = (path) => raw(`GET ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`);
+const get = (path, headers = '') =>
+  raw(`GET ${path} HTTP/1.0\r\nHost: 127.0.0.1\r\n${headers}Connection: close\r\n\r\n`);
 
 describe('the site is served with its types', () => {
   const cases = [
@@ -70,6 +85,38 @@ describe('the site is served with its types', () => {
   test('a missing file is 404', async () => {
     assert.equal((await get('/nothing.js')).status, 404);
   });
+});
+
+describe('text and the program go compressed to a client that accepts it', () => {
+  const decode = {
+    br: brotliDecompressSync,
+    gzip: gunzipSync,
+    deflate: inflateSync,
+    '': (bytes) => bytes,
+  };
+  const cases = [
+    ['/host.js', 'gzip, deflate, br', 'br', SCRIPT],
+    ['/index.html', 'gzip, deflate', 'gzip', '<!doctype html>'.repeat(100)],
+    ['/kelvora.wasm', 'gzip', 'gzip', PROGRAM],
+    ['/host.js', 'deflate', 'deflate', SCRIPT],
+    ['/host.js', null, '', SCRIPT],
+    ['/kelvora.wasm', 'identity', '', PROGRAM],
+  ];
+  for (const [path, accepted, encoding, content] of cases) {
+    test(`${path}, accepting ${accepted}`, async () => {
+      const answer = await get(path, accepted === null ? '' : `Accept-Encoding: ${accepted}\r\n`);
+      assert.equal(answer.status, 200);
+      assert.equal(answer.encoding, encoding);
+      assert.deepEqual(decode[encoding](answer.bytes), Buffer.from(content));
+      if (encoding) assert.ok(answer.bytes.length < content.length / 4, 'smaller');
+    });
+  }
+});
+
+test('an address as long as a browser sends is answered with the page', async () => {
+  const answer = await get(`/?args=-h9${'%20-zz'.repeat(20_000)}`);
+  assert.equal(answer.status, 200);
+  assert.ok(answer.body.startsWith('<!doctype html>'));
 });
 
 describe('nothing outside the folder is served, and bad requests leave the server up', () => {
