@@ -14,6 +14,7 @@
 #include "platform/cursor.h"
 #include "platform/host.h"
 #include "platform/hosts/session_record.h"
+#include "platform/hosts/window_icon.h"
 
 namespace kelvora::platform {
 
@@ -135,6 +136,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_.get(), 160, 120);
+  w->set_icon();
   // Until the window reports otherwise, its place is the one it was asked for.
   w->place_.width = at.w;
   w->place_.height = at.h;
@@ -154,6 +156,18 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     return nullptr;
   }
   return w;
+}
+
+// The program's own icon, for the window's title bar and the window lists. A window without
+// it still plays.
+void SdlWindow::set_icon() {
+  // The toolkit only reads the pixels, though it asks for them as writable.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<unsigned char*>(kWindowIconRgb), kWindowIconSide, kWindowIconSide, 24,
+      3 * kWindowIconSide, SDL_PIXELFORMAT_RGB24);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_.get(), icon);
+  SDL_FreeSurface(icon);
 }
 
 // Going as the run unwinds, perhaps because memory ran out: a place that cannot be kept is

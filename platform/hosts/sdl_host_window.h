@@ -103,6 +103,7 @@ class SdlWindow {
 
   SdlWindow(int width, int height, PresentLog& log);
   Geometry initial_geometry() const;
+  void set_icon();
   void note_place();
   void keep_place();
   void save_screenshot();

@@ -2,7 +2,8 @@
 """What players expect of a desktop game, in a real X server, most under a real window manager
 (Debian's openbox).
 
-    desktop_e2e.py CASE --probe PATH --kelvora PATH --rig PATH --close-request PATH --work DIR
+    desktop_e2e.py CASE --probe PATH --kelvora PATH --rig PATH --close-request PATH
+                   --drawicon PATH --work DIR
 
 Cases:
   place       the window comes back at the size and position it was left at, and in full
@@ -16,6 +17,8 @@ Cases:
               xdg-user-dir names, a new file each time, and says where: the graphics screen
               twice the framebuffer, and the text screen at 4:3, also the farewell while the
               window waits for its player, which F12 does not end
+  icon        under a window manager the window's icon (_NET_WM_ICON) is the program's own,
+              exactly as the icon painter paints it at that size
   record      a game played in the window with KELVORA_RECORD set, replayed by the rig from
               the recorded script and the `--time` it names: the last window frame equals the
               rig's shot, and the secret is the one "cheat" showed
@@ -281,6 +284,28 @@ def case_screenshot(args):
         expect_text_screen(shot, farewell, (0, 1), "the farewell")
 
 
+def case_icon(args):
+    require("Xvfb", "xdotool", "openbox", "xprop", "convert")
+    with XServer() as x, WindowManager(x):
+        def icon_is_ours(window):
+            shown = x.tool("xprop", "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c",
+                           "=$0+", "_NET_WM_ICON")
+            check(shown.startswith("_NET_WM_ICON="), f"the window has no icon: {shown!r}")
+            values = [int(v) for v in shown.split("=", 1)[1].split(",")]
+            width, height, argb = values[0], values[1], values[2:]
+            check(width == height and len(argb) == width * height,
+                  f"the icon is {width} x {height} with {len(argb)} pixels")
+            prefix = os.path.join(args.work, "painted")
+            subprocess.run([args.drawicon, prefix, str(width)], check=True, timeout=20)
+            painted = read_png(f"{prefix}-{width}.png")
+            expected = [0xFF000000 | r << 16 | g << 8 | b for r, g, b in
+                        (painted.data[i:i + 3] for i in range(0, len(painted.data), 3))]
+            wrong = [i for i, (a, b) in enumerate(zip(argb, expected)) if a != b]
+            check(not wrong, f"{len(wrong)} of the icon's pixels are not the painted ones, the "
+                             f"first at {[(i % width, i // width) for i in wrong[:3]]}")
+        run_and_close(args, x, icon_is_ours)
+
+
 def case_record(args):
     require("Xvfb", "xdotool", "import", "convert")
     recorded = os.path.join(args.work, "session.rig")
@@ -325,8 +350,8 @@ def case_record(args):
 
 def main():
     cases = {"place": case_place, "fullscreen": case_fullscreen, "screenshot": case_screenshot,
-             "record": case_record}
-    return run_command_line(cases, ("--probe",) + PROGRAM_OPTIONS)
+             "icon": case_icon, "record": case_record}
+    return run_command_line(cases, ("--probe", "--drawicon") + PROGRAM_OPTIONS)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,10 @@
-// drawicon: writes the program's icon (paint.h) as a PNG at each size asked for.
-// Usage: drawicon PREFIX SIZE... writes PREFIX-SIZE.png, SIZE x SIZE pixels, for each SIZE.
+// drawicon: writes the program's icon (paint.h) as PNG files, or as a C++ source that links
+// it into the program.
+// Usage: drawicon PREFIX SIZE...      writes PREFIX-SIZE.png, SIZE x SIZE pixels, for each SIZE
+//        drawicon --source FILE SIZE  writes FILE, defining the icon of the desktop window
+//                                     (platform/hosts/window_icon.h) at SIZE x SIZE pixels
+#include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -9,19 +14,53 @@
 #include "tools/icon/resample.h"
 #include "tools/replace_file.h"
 
+namespace {
+
+using kelvora::platform::RgbImage;
+
+int size_of(const std::string& text) {
+  const int size = std::stoi(text);
+  if (size <= 0 || size > 1024) throw std::runtime_error("bad size " + text);
+  return size;
+}
+
+bool write_source(const std::string& path, const RgbImage& icon) {
+  std::ofstream out(path, std::ios::binary);
+  out << "// The desktop window's icon, painted at build time by drawicon.\n"
+         "#include \"platform/hosts/window_icon.h\"\n\n"
+         "namespace kelvora::platform {\n\n"
+         "const int kWindowIconSide = "
+      << icon.width << ";\nconst unsigned char kWindowIconRgb[] = {";
+  for (std::size_t i = 0; i < icon.rgb.size(); ++i) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02x,", icon.rgb[i]);
+    out << (i % 16 == 0 ? "\n    " : " ") << byte;
+  }
+  out << "\n};\n\n}  // namespace kelvora::platform\n";
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::cerr << "usage: drawicon PREFIX SIZE...\n";
+  const bool source = argc == 4 && std::string(argv[1]) == "--source";
+  if (argc < 3 || (!source && std::string(argv[1]).starts_with("--"))) {
+    std::cerr << "usage: drawicon PREFIX SIZE...\n       drawicon --source FILE SIZE\n";
     return 2;
   }
   try {
     const kelvora::platform::IndexedImage picture = kelvora::icon::icon_picture();
+    if (source) {
+      const RgbImage icon = kelvora::icon::resample(picture, size_of(argv[3]));
+      kelvora::tools::replace_file<std::runtime_error>(
+          argv[2], [&](const std::string& partial) { return write_source(partial, icon); });
+      return 0;
+    }
     for (int i = 2; i < argc; ++i) {
-      const int size = std::stoi(argv[i]);
-      if (size <= 0 || size > 1024) throw std::runtime_error(std::string("bad size ") + argv[i]);
+      const RgbImage icon = kelvora::icon::resample(picture, size_of(argv[i]));
       const std::string path = std::string(argv[1]) + "-" + argv[i] + ".png";
       kelvora::tools::replace_file<std::runtime_error>(path, [&](const std::string& partial) {
-        kelvora::platform::write_png(partial, kelvora::icon::resample(picture, size));
+        kelvora::platform::write_png(partial, icon);
         return true;
       });
     }
