@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/host_settings_file.h"
 #include "platform/hosts/sdl_host.h"
 #include "shell/kelvora.h"
 #include "shell/last_resort.h"
@@ -11,7 +12,11 @@ int main(int argc, char** argv) {
   kelvora::install_terminate_handler();
   return kelvora::run_guarded(
       [&] {
-        kelvora::platform::SdlHost host(std::vector<std::string>(argv + 1, argv + argc));
+        const std::vector<std::string> words(argv + 1, argv + argc);
+        const std::string settings_path = kelvora::platform::settings_file_path();
+        kelvora::platform::SdlHost host(
+            kelvora::platform::read_desktop_settings(settings_path, words, std::cerr),
+            settings_path, words);
         kelvora::platform::Pc pc(host);
         kelvora::Context context(pc);
         int status = kelvora::run_kelvora(context, argc, argv);

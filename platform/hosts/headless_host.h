@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_settings.h"
 #include "platform/mouse_driver.h"
 #include "platform/png/png_file.h"
 
@@ -52,6 +53,7 @@ class HeadlessHost final : public Host {
     bool pointing_device = true;
     // Keep every tone change for tones(); otherwise they only go to the tone handler.
     bool keep_tones = false;
+    HostSettings host{};  // the aids; the paths are not used
   };
   // The next step of the mouse timeline; nothing once the script is used up. Steps are taken
   // one at a time as they come due, so a script of any length costs no memory of its own.

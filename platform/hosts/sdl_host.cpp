@@ -38,6 +38,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hosts/host_settings_file.h"
 #include "platform/hosts/sdl_host_speaker.h"
 #include "platform/hosts/sdl_host_window.h"
 #include "platform/hosts/session_record.h"
@@ -176,8 +178,11 @@ class SdlLibrary {
 // Declared in the order they start, so they end in reverse: the window closes, the speaker
 // plays out, the toolkit shuts down and the signals are given back last.
 struct SdlHost::Impl {
-  explicit Impl(std::vector<std::string> program_arguments)
-      : record(open_record(std::move(program_arguments))) {
+  Impl(HostSettings host_settings, std::string host_settings_path,
+       std::vector<std::string> program_arguments)
+      : settings(std::move(host_settings)),
+        settings_path(std::move(host_settings_path)),
+        record(open_record(std::move(program_arguments))) {
     if (window == nullptr) return;
     window->record_into(record.get());
     ending_signals.set_wake(push_wake_event);
@@ -190,12 +195,14 @@ struct SdlHost::Impl {
     }
   }
 
+  HostSettings settings;
+  std::string settings_path;
   EndingSignals ending_signals;
   SdlLibrary library;
   PresentLog present_log;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> record_file{nullptr, std::fclose};
   std::unique_ptr<SessionRecord> record;
-  SdlSpeaker speaker;
+  SdlSpeaker speaker{settings.sound};
   std::string display_failure;
   // Made at the start, hidden until its first picture, so the time it takes does not fall
   // into a wait of the program.
@@ -243,8 +250,8 @@ struct SdlHost::Impl {
   // With KELVORA_RECORD naming a file, the session is recorded there; a file that cannot be
   // written is one line on standard error and the game goes on.
   std::unique_ptr<SessionRecord> open_record(std::vector<std::string> program_arguments) {
-    const char* path = std::getenv("KELVORA_RECORD");
-    if (path == nullptr || *path == '\0') return nullptr;
+    const char* path = settings.record_path.c_str();
+    if (*path == '\0') return nullptr;
     record_file.reset(std::fopen(path, "w"));
     if (!record_file) {
       std::string line = "Kelvora: the session is not recorded: " + std::string(path) + ": " +
@@ -254,6 +261,12 @@ struct SdlHost::Impl {
     }
     return std::make_unique<SessionRecord>(
         record_file.get(), [] { return SdlHost::monotonic_now(); }, std::move(program_arguments));
+  }
+
+  // A setting the player changed with a key: for this run and, in the settings file, the next.
+  void change_setting(const std::function<void(HostSettings&)>& change) {
+    change(settings);
+    remember_settings(settings_path, change, std::cerr);
   }
 
   void close_window() {
@@ -285,8 +298,10 @@ struct SdlHost::Impl {
   }
 };
 
-SdlHost::SdlHost(std::vector<std::string> program_arguments)
-    : impl_(std::make_unique<Impl>(std::move(program_arguments))) {}
+SdlHost::SdlHost(HostSettings settings, std::string settings_path,
+                 std::vector<std::string> program_arguments)
+    : impl_(std::make_unique<Impl>(std::move(settings), std::move(settings_path),
+                                   std::move(program_arguments))) {}
 SdlHost::~SdlHost() = default;
 
 Micros SdlHost::monotonic_now() {

@@ -13,15 +13,18 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_settings.h"
 
 namespace kelvora::platform {
 
 class SdlHost : public Host {
  public:
-  // Opens the sound device (or notes on standard error why the run stays silent), takes over
-  // SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE. One host per process. The program's
-  // arguments go into the replay command of a recorded session (KELVORA_RECORD).
-  explicit SdlHost(std::vector<std::string> program_arguments = {});
+  // Opens the sound device unless the settings turn sound off (or notes on standard error why
+  // the run stays silent), takes over SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE. One host
+  // per process. A setting changed by a key is kept in `settings_path` (none when empty). The
+  // program's arguments go into the replay command of a recorded session.
+  explicit SdlHost(HostSettings settings = {}, std::string settings_path = {},
+                   std::vector<std::string> program_arguments = {});
   // Lets the queued tones play out first, for a bounded time (not after a signal).
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;

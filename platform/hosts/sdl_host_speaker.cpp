@@ -28,7 +28,8 @@ void SDLCALL render_audio(void* schedule, Uint8* stream, int bytes) {
 
 }  // namespace
 
-SdlSpeaker::SdlSpeaker() {
+SdlSpeaker::SdlSpeaker(bool enabled) {
+  if (!enabled) return;
   {
     QuietStandardError quiet;
     if (subsystem_.emplace(SDL_INIT_AUDIO).started()) open_device();

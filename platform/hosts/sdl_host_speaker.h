@@ -19,7 +19,8 @@ namespace kelvora::platform {
 
 class SdlSpeaker {
  public:
-  SdlSpeaker();
+  // Silent from the start, without a word, when not `enabled`.
+  explicit SdlSpeaker(bool enabled = true);
   // Lets the queued tones play out first, for a bounded time.
   ~SdlSpeaker();
   SdlSpeaker(const SdlSpeaker&) = delete;

@@ -11,14 +11,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_settings.h"
 
 namespace kelvora::platform {
 
 class WebHost final : public Host {
  public:
+  explicit WebHost(HostSettings settings = {}) : settings_(std::move(settings)) {}
+  const HostSettings& settings() const { return settings_; }
+
   bool open_display(int width, int height) override;
   void close_display() override;
   void present(const Frame& frame) override;
@@ -37,6 +42,7 @@ class WebHost final : public Host {
   void report_end(int status);
 
  private:
+  HostSettings settings_;
   // Applies every queued pointer event to the mouse model; true when there was one.
   bool deliver_input(MouseDriver& mouse);
 

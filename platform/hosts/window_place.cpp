@@ -135,11 +135,11 @@ std::optional<WindowPlace> load_window_place(const std::string& path, std::ostre
   return place;
 }
 
-bool save_window_place(const std::string& path, const WindowPlace& place, std::ostream& err) {
+bool keep_file_whole(const std::string& path, std::string_view text, std::string& why) {
   namespace fs = std::filesystem;
   const std::string temporary = path + ".new";
-  auto fail = [&](const std::string& why) {
-    err << "Kelvora: the window's place is not kept in " << path << ": " << why << "\n";
+  auto fail = [&](std::string reason) {
+    why = std::move(reason);
     ::unlink(temporary.c_str());
     return false;
   };
@@ -149,25 +149,31 @@ bool save_window_place(const std::string& path, const WindowPlace& place, std::o
 
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail(std::strerror(errno));
-  const std::string text = format_window_place(place);
   std::size_t written = 0;
   while (written < text.size()) {
     ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      int why = errno;
+      int error_number = errno;
       ::close(fd);
-      return fail(std::strerror(why));
+      return fail(std::strerror(error_number));
     }
     written += static_cast<std::size_t>(n);
   }
   // On disk before it replaces the old file, so a crash leaves one or the other whole.
   bool synced = ::fsync(fd) == 0;
-  int why = errno;
-  if (::close(fd) != 0 && synced) why = errno, synced = false;
-  if (!synced) return fail(std::strerror(why));
+  int error_number = errno;
+  if (::close(fd) != 0 && synced) error_number = errno, synced = false;
+  if (!synced) return fail(std::strerror(error_number));
   if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
   return true;
+}
+
+bool save_window_place(const std::string& path, const WindowPlace& place, std::ostream& err) {
+  std::string why;
+  if (keep_file_whole(path, format_window_place(place), why)) return true;
+  err << "Kelvora: the window's place is not kept in " << path << ": " << why << "\n";
+  return false;
 }
 
 }  // namespace kelvora::platform

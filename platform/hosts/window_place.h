@@ -46,6 +46,9 @@ std::string window_place_path();
 // The place kept in `path`: nullopt when there is no file, or when it is damaged or unreadable,
 // which is said in one line on `err`.
 std::optional<WindowPlace> load_window_place(const std::string& path, std::ostream& err);
+// Replaces `path` with `text`, creating its folder, through a temporary file renamed over it so
+// that the file is never left half-written. False, with the reason in `why`, when it cannot.
+bool keep_file_whole(const std::string& path, std::string_view text, std::string& why);
 // Keeps `place` in `path`, creating its folder, through a temporary file renamed over it so
 // that the file is never left half-written. False, with one line on `err`, when it cannot.
 bool save_window_place(const std::string& path, const WindowPlace& place, std::ostream& err);

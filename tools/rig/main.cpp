@@ -66,6 +66,13 @@ CommandLine parse_command_line(int argc, char** argv) {
       throw UsageError("unknown option '" + std::string(arg) + "'");
   }
   for (; i < argc; ++i) command.program_argv.push_back(argv[i]);
+  // The host's own words among the program's, read as the desktop program reads them (the
+  // environment and the settings file are left out, so that a run replays alike anywhere).
+  std::vector<std::string> problems;
+  platform::apply_arguments(command.settings.host,
+                            {command.program_argv.begin() + 1, command.program_argv.end()},
+                            problems);
+  for (const std::string& problem : problems) std::cerr << problem << '\n';
   command.program_argv.push_back(nullptr);  // argv[argc], as a C run-time leaves it
   return command;
 }

@@ -87,8 +87,9 @@ RigResult run_script(const ScriptSource& script, const RigSettings& settings,
                      const Program& program, std::istream& in, std::ostream& out,
                      std::ostream& err) {
   RigResult result;
-  HeadlessHost host({settings.calendar_start, settings.pointing_device, settings.keep_in_memory},
-                    in, out, err);
+  HeadlessHost host(
+      {settings.calendar_start, settings.pointing_device, settings.keep_in_memory, settings.host},
+      in, out, err);
   platform::Pc pc(host);
   Context context(pc);
   Timeline timeline(script);

@@ -38,6 +38,8 @@ struct RigSettings {
   bool keep_bare_names_in_memory = false;
   // Where the tone log goes as the run makes it (see tone_log.h); none when null.
   std::ostream* tone_log = nullptr;
+  // The host's settings, from the program arguments' words that begin with "--".
+  platform::HostSettings host;
 };
 
 struct RigResult {

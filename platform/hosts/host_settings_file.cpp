@@ -1,0 +1,79 @@
+// The desktop's settings file: where it lives, reading it, and keeping a changed setting.
+#include "platform/hosts/host_settings_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/hosts/window_place.h"
+
+namespace kelvora::platform {
+
+namespace {
+
+// The longest settings file read: a few short lines are all it holds.
+constexpr std::size_t kLongestFile = 64 * 1024;
+
+// The file's text; "" when there is none. What is not a regular file (a FIFO would block the
+// start), is too long or cannot be read is refused with one line.
+std::string file_text(const std::string& path, std::ostream& err) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found) return "";
+  auto refuse = [&](const std::string& why) {
+    err << "Kelvora: the settings are not read from " << path << ": " << why << "\n";
+    return std::string();
+  };
+  if (error) return refuse(error.message());
+  if (status.type() != fs::file_type::regular) return refuse("it is not a regular file");
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return refuse("it cannot be opened");
+  std::string text(kLongestFile + 1, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (file.bad()) return refuse("it cannot be read");
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  if (text.size() > kLongestFile) return refuse("it is too long");
+  return text;
+}
+
+std::optional<std::string> process_variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+std::string settings_file_path() {
+  const std::string window = window_place_path();
+  if (window.empty()) return "";
+  return (std::filesystem::path(window).parent_path() / "settings").string();
+}
+
+HostSettings read_desktop_settings(const std::string& path, const std::vector<std::string>& words,
+                                   std::ostream& err) {
+  std::vector<std::string> problems;
+  const std::string text = path.empty() ? "" : file_text(path, err);
+  HostSettings settings = read_host_settings(text, process_variable, words, problems);
+  for (const std::string& problem : problems) err << problem << "\n";
+  return settings;
+}
+
+bool remember_settings(const std::string& path, const std::function<void(HostSettings&)>& change,
+                       std::ostream& err) {
+  if (path.empty()) return false;
+  std::vector<std::string> problems;  // said when the file was read at the start
+  HostSettings kept;
+  apply_settings_file(kept, file_text(path, err), problems);
+  change(kept);
+  std::string why;
+  if (keep_file_whole(path, format_settings_file(kept), why)) return true;
+  err << "Kelvora: the settings are not kept in " << path << ": " << why << "\n";
+  return false;
+}
+
+}  // namespace kelvora::platform
