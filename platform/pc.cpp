@@ -21,6 +21,7 @@ Micros Pc::present() {
     const Micros next_blink = text_.blink(host_.now());
     Frame frame = text_.frame();
     frame.version = text_.version() | kTextFrames;
+    if (aids_ != nullptr) aids_->presenting(frame);
     host_.present(frame);
     return next_blink;
   }
@@ -29,6 +30,7 @@ Micros Pc::present() {
   frame.cursor_x = mouse_.x();
   frame.cursor_y = mouse_.y();
   frame.version = graphics_.version() + (mouse_.cursor_version() << 40);
+  if (aids_ != nullptr) aids_->presenting(frame);
   host_.present(frame);
   return std::numeric_limits<Micros>::max();
 }
@@ -49,11 +51,14 @@ MouseRegs Pc::mouse(const MouseRegs& in) {
     case kMouseReadPress: {
       // A query that follows an empty one means the program is polling for input: let the
       // host wait for it instead of spinning. Not while input came that this button's query
-      // has not seen yet: it may have come during a query of another button.
+      // has not seen yet: it may have come during a query of another button, nor while the
+      // aids hold input of their own for the coming queries.
       const auto button = static_cast<std::size_t>(std::clamp(in.bx, 0, 2));
-      const bool idle = last_query_empty_ && input_seen_[button] == mouse_.input_version();
+      const bool idle = last_query_empty_ && input_seen_[button] == mouse_.input_version() &&
+                        (aids_ == nullptr || !aids_->input_waiting());
       present();
       host_.poll_input(mouse_, idle);
+      if (aids_ != nullptr) aids_->press_query(mouse_);
       MouseRegs out = mouse_.call(in);
       last_query_empty_ = out.bx == 0;
       input_seen_[button] = mouse_.input_version();

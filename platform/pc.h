@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/aids_hook.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/text_screen.h"
 
@@ -45,7 +47,11 @@ class Pc {
   TextScreen& text_screen() { return text_; }
   const TextScreen& text_screen() const { return text_; }
   MouseDriver& mouse_driver() { return mouse_; }
+  Keyboard& keyboard() { return keyboard_; }
   Host& host() { return host_; }
+  // The aids called at every press query and every frame presented (nullptr: none). Not
+  // owned; it must outlive the PC's use or be taken away first.
+  void set_aids(AidsHook* aids) { aids_ = aids; }
 
   // The mouse interrupt: function number in ax.
   MouseRegs mouse(const MouseRegs& in);
@@ -81,6 +87,8 @@ class Pc {
   Console console_{text_};
   Graphics graphics_;
   MouseDriver mouse_;
+  Keyboard keyboard_;
+  AidsHook* aids_ = nullptr;
   Rng rng_;
   Micros time_;
   Micros waited_ = 0;  // the length of every wait so far, without the catching up

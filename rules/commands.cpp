@@ -10,6 +10,7 @@
 #include "rules/options_phase.h"
 #include "rules/secret.h"
 #include "screen/board.h"
+#include "screen/panel.h"
 
 namespace kelvora {
 
@@ -37,7 +38,7 @@ void empty_current_line(Context& c) {
 
 int command_line_complete(Context& c) {
   GameState& s = c.state;
-  press_button(c.pc, c.layout.line_complete_button, "line complete", kButtonPressed);
+  press_button(c.pc, c.layout.line_complete_button, kLineCompleteLabel, kButtonPressed);
   bool unset = false;
   for (int p = 0; p < s.column_count; ++p)
     unset = unset || s.guess[static_cast<std::size_t>(p)] == NO_COLOR;
@@ -50,7 +51,7 @@ int command_line_complete(Context& c) {
 
 void command_erase_last_line(Context& c) {
   GameState& s = c.state;
-  press_button(c.pc, c.layout.erase_line_button, "erase last line", kButtonPressed);
+  press_button(c.pc, c.layout.erase_line_button, kEraseLineLabel, kButtonPressed);
   if (confirm(c, 160, 80, "do you really want", "to erase the last line?", "yes", "no") == 0)
     return;
   if (s.current_line <= 1) {
@@ -69,7 +70,7 @@ void command_erase_last_line(Context& c) {
 
 int command_new_game(Context& c) {
   GameState& s = c.state;
-  press_button(c.pc, c.layout.new_game_button, "new game", kButtonPressed);
+  press_button(c.pc, c.layout.new_game_button, kNewGameLabel, kButtonPressed);
   if (confirm(c, 150, 200, "do you really want", "to stop this game?", "yes", "no") == 0) return 0;
   s.clear_guess();
   draw_line_marker(c, kBoardColor);
@@ -86,7 +87,7 @@ int command_new_game(Context& c) {
 }
 
 void command_cheat(Context& c) {
-  press_button(c.pc, c.layout.cheat_button, "cheat", kButtonPressed);
+  press_button(c.pc, c.layout.cheat_button, kCheatLabel, kButtonPressed);
   if (confirm(c, 300, 100, "come on, don't cheat...", "you're gonna find it!", "I cheat!", "ok...",
               RED) == 1)
     reveal_secret(c);
@@ -113,7 +114,7 @@ void reveal_secret(Context& c) {
   for (int p = 0; p < s.column_count; ++p) {
     gr.setcolor(BLACK);
     gr.setfillstyle(SOLID_FILL, s.secret[static_cast<std::size_t>(p)]);
-    gr.fillellipse(reveal_peg_x(c, p), y, 5, 5);
+    gr.fillellipse(reveal_peg_x(c, p), y, kRevealPegRadius, kRevealPegRadius);
   }
   mouse_show(c.pc);
   c.pc.sleep(1);
@@ -124,7 +125,7 @@ void reveal_secret(Context& c) {
 }
 
 int command_end_game(Context& c) {
-  press_button(c.pc, c.layout.end_game_button, "end game", kButtonPressed);
+  press_button(c.pc, c.layout.end_game_button, kEndGameLabel, kButtonPressed);
   if (confirm(c, 50, 50, "do you really", "want to exit?", "yes", "cancel") == 0) return 0;
   draw_line_marker(c, kBoardColor);
   c.state.end_requested = 1;

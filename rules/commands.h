@@ -6,6 +6,9 @@ namespace kelvora {
 
 struct Context;
 
+// The radius of the secret's pegs while "cheat" shows them.
+inline constexpr int kRevealPegRadius = 5;
+
 // 1 when the line is accepted, 0 when cancelled.
 int command_line_complete(Context& c);
 void command_erase_last_line(Context& c);

@@ -45,6 +45,7 @@ void pick_color(Context& c, int x, int y) {
 
 void enter_line(Context& c) {
   const Layout& l = c.layout;
+  const WaitingWhile waiting(c, WaitingOn::line);
   draw_line_marker(c, kMarkerShown);
   mark_palette_entry(c, c.state.selected_color);
   for (;;) {

@@ -8,6 +8,7 @@
 #include "devices/push_button.h"
 #include "devices/sound.h"
 #include "records/context.h"
+#include "screen/panel.h"
 
 namespace kelvora {
 
@@ -63,7 +64,7 @@ void draw_options_panel(Context& c) {
   const int ys[] = {repeat_y(c), unique_y(c), talvorn_y(c), standard_y(c)};
   const std::string_view captions[] = {"colors may occure more than once", "colors are unique",
                                        "talvorn's rating algorithm", "standard rating algorithm"};
-  for (int y : ys) gr.circle(x, y, 7);
+  for (int y : ys) gr.circle(x, y, kRadioRadius);
   gr.setcolor(CYAN);
   for (int i = 0; i < 4; ++i) gr.outtextxy(gr.getmaxx() / 2 + 60, ys[i], captions[i]);
   gr.settextstyle(SMALL_FONT, HORIZ_DIR, 5);
@@ -123,10 +124,11 @@ void show_start_hint(Context& c) {
 
 void run_options_phase(Context& c) {
   const Layout& l = c.layout;
+  const WaitingWhile waiting(c, WaitingOn::options_phase);
   for (;;) {
     MouseClick click = wait_click(c.pc);
     const int x = static_cast<std::int16_t>(click.x), y = static_cast<std::int16_t>(click.y);
-    if (radio_x(c) - 7 < x && x < radio_x(c) + 7) {
+    if (radio_x(c) - kRadioRadius < x && x < radio_x(c) + kRadioRadius) {
       if (strictly_between(l.multiple_radio_y - 27.0, y, l.multiple_radio_y + 7.0)) {
         toggle_multiple_colors(c);
         continue;
@@ -136,7 +138,7 @@ void run_options_phase(Context& c) {
         continue;
       }
     } else if (hits_button(l.start_game_button, l.start_game_y, x, y)) {
-      press_button(c.pc, l.start_game_button, "start game", kButtonPressed);
+      press_button(c.pc, l.start_game_button, kStartGameLabel, kButtonPressed);
       return;
     }
     error_beep(c.pc);

@@ -6,6 +6,9 @@ namespace kelvora {
 
 struct Context;
 
+// The radius of a radio circle's rim.
+inline constexpr int kRadioRadius = 7;
+
 void draw_options_panel(Context& c);
 void toggle_rating_algorithm(Context& c);
 void toggle_multiple_colors(Context& c);

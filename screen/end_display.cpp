@@ -5,6 +5,7 @@
 #include "devices/push_button.h"
 #include "devices/sound.h"
 #include "records/context.h"
+#include "screen/panel.h"
 
 namespace kelvora {
 
@@ -24,8 +25,8 @@ void clear_message_area(Context& c) {
 }
 
 void draw_end_buttons(Context& c) {
-  draw_button(c.pc, c.layout.play_again_button, "play again", kButtonFace);
-  draw_button(c.pc, c.layout.exit_button, "exit", kButtonFace);
+  draw_button(c.pc, c.layout.play_again_button, kPlayAgainLabel, kButtonFace);
+  draw_button(c.pc, c.layout.exit_button, kExitLabel, kButtonFace);
   mouse_show(c.pc);
 }
 
@@ -61,7 +62,8 @@ void show_failed(Context& c) {
   for (s.column_index = 0; s.column_index < s.column_count; ++s.column_index) {
     gr.setcolor(BLACK);
     gr.setfillstyle(SOLID_FILL, s.secret[static_cast<std::size_t>(s.column_index)]);
-    gr.fillellipse(secret_peg_x(l, s.column_index), static_cast<int>(l.secret_row_y), 10, 10);
+    gr.fillellipse(secret_peg_x(l, s.column_index), static_cast<int>(l.secret_row_y),
+                   kSecretPegRadius, kSecretPegRadius);
   }
   gr.setcolor(CYAN);
   draw_end_buttons(c);
@@ -71,16 +73,17 @@ void show_failed(Context& c) {
 
 char ask_play_again(Context& c) {
   const Layout& l = c.layout;
+  const WaitingWhile waiting(c, WaitingOn::end_display);
   for (;;) {
     MouseClick click = wait_click(c.pc);
     const int x = static_cast<std::int16_t>(click.x);
     const int y = static_cast<std::int16_t>(click.y);
     if (hits_button(l.play_again_button, l.end_choice_y, x, y)) {
-      press_button(c.pc, l.play_again_button, "play again", kButtonPressed);
+      press_button(c.pc, l.play_again_button, kPlayAgainLabel, kButtonPressed);
       c.state.end_requested = 0;
       return 'y';
     } else if (hits_button(l.exit_button, l.end_choice_y, x, y)) {
-      press_button(c.pc, l.exit_button, "exit", kButtonPressed);
+      press_button(c.pc, l.exit_button, kExitLabel, kButtonPressed);
       return 'n';
     } else {
       error_beep(c.pc);

@@ -6,6 +6,9 @@ namespace kelvora {
 
 struct Context;
 
+// The radius of the secret's pegs in the lost display.
+inline constexpr int kSecretPegRadius = 10;
+
 void clear_message_area(Context& c);
 void draw_end_buttons(Context& c);
 void show_solved(Context& c);

@@ -48,15 +48,16 @@ void draw_control_panel(Context& c) {
   for (s.selected_index = 0; s.selected_index < s.color_count; ++s.selected_index) {
     gr.setcolor(BLACK);
     gr.setfillstyle(SOLID_FILL, s.palette[static_cast<std::size_t>(s.selected_index)]);
-    gr.fillellipse(palette_disc_x(c, s.selected_index), palette_disc_y(c), 9, 9);
+    gr.fillellipse(palette_disc_x(c, s.selected_index), palette_disc_y(c), kPaletteDiscRadius,
+                   kPaletteDiscRadius);
   }
 
-  draw_button(c.pc, l.line_complete_button, "line complete", kButtonFace);
-  draw_button(c.pc, l.erase_line_button, "erase last line", kButtonFace);
-  draw_button(c.pc, l.cheat_button, "cheat", kButtonFace);
-  draw_button(c.pc, l.end_game_button, "end game", kButtonFace);
-  draw_button(c.pc, l.new_game_button, "new game", kButtonFace);
-  draw_button(c.pc, l.start_game_button, "start game", kButtonFace);
+  draw_button(c.pc, l.line_complete_button, kLineCompleteLabel, kButtonFace);
+  draw_button(c.pc, l.erase_line_button, kEraseLineLabel, kButtonFace);
+  draw_button(c.pc, l.cheat_button, kCheatLabel, kButtonFace);
+  draw_button(c.pc, l.end_game_button, kEndGameLabel, kButtonFace);
+  draw_button(c.pc, l.new_game_button, kNewGameLabel, kButtonFace);
+  draw_button(c.pc, l.start_game_button, kStartGameLabel, kButtonFace);
   gr.setcolor(saved);
 }
 
@@ -74,7 +75,8 @@ void mark_palette_entry(Context& c, int color) {
   c.gr.setfillstyle(SOLID_FILL, color);
   c.gr.setcolor(BLACK);
   mouse_hide(c.pc);
-  c.gr.fillellipse(palette_disc_x(c, entry), palette_disc_y(c), 13, 13);
+  c.gr.fillellipse(palette_disc_x(c, entry), palette_disc_y(c), kMarkedDiscRadius,
+                   kMarkedDiscRadius);
   mouse_show(c.pc);
   c.gr.setcolor(saved);
 }
@@ -86,10 +88,10 @@ void unmark_palette_entry(Context& c) {
   c.gr.setcolor(kPanelColor);
   mouse_hide(c.pc);
   c.gr.setfillstyle(SOLID_FILL, kPanelColor);
-  c.gr.fillellipse(x, palette_disc_y(c), 13, 13);
+  c.gr.fillellipse(x, palette_disc_y(c), kMarkedDiscRadius, kMarkedDiscRadius);
   c.gr.setcolor(BLACK);
   c.gr.setfillstyle(SOLID_FILL, s.palette[static_cast<std::size_t>(s.selected_index)]);
-  c.gr.fillellipse(x, palette_disc_y(c), 9, 9);
+  c.gr.fillellipse(x, palette_disc_y(c), kPaletteDiscRadius, kPaletteDiscRadius);
   mouse_show(c.pc);
   c.gr.setcolor(saved);
 }

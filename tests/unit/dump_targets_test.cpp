@@ -88,5 +88,36 @@ TEST(DumpTargets, TheOpenDialogAndTheRevealedSecret) {
   EXPECT_TRUE(has(run.dumps.at("after"), "\"dialog\": null,"));
 }
 
+// Which screen waits for clicks, as the program's routines say: the options phase, a line, a
+// dialog over either, the end display; the "new game" options phase inside a line, and the
+// line again once its dialog is gone.
+TEST(DumpTargets, TheScreenShown) {
+  GameScript script;
+  script.wait(10).dump("options").click(380, 200).wait(10).dump("hint").dialog_ok(100, 100);
+  script.wait(10).dump("options_again").start_game().wait(10).dump("line");
+  script.erase_line()
+      .wait(10)
+      .dump("erase_dialog")
+      .dialog_second(160, 80)
+      .wait(10)
+      .dump("line_again");
+  script.new_game().dialog_first(150, 200).wait(10).dump("new_game_options").start_game();
+  script.end_game().dialog_first(50, 50).wait(3000).dump("end");
+  test::RigRun run = test::run_rig(script.text(), std::vector<std::string>{});
+  ASSERT_EQ(run.status, 100) << run.errors;
+  const std::pair<const char*, const char*> expected[] = {
+      {"options", "\"screen\": \"options_phase\""},
+      {"hint", "\"screen\": \"dialog\""},
+      {"options_again", "\"screen\": \"options_phase\""},
+      {"line", "\"screen\": \"line\""},
+      {"erase_dialog", "\"screen\": \"dialog\""},
+      {"line_again", "\"screen\": \"line\""},
+      {"new_game_options", "\"screen\": \"options_phase\""},
+      {"end", "\"screen\": \"end_display\""},
+  };
+  for (const auto& [dump, screen] : expected)
+    EXPECT_TRUE(has(run.dumps.at(dump), screen)) << dump << ": " << run.dumps.at(dump);
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -2,17 +2,14 @@
 // float (whole numbers without exponent), so a dump states the layout's positions exactly.
 #include "tools/rig/state_json.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "rules/commands.h"
-#include "screen/panel.h"
+#include "aids/places.h"
 
 namespace kelvora::rig {
 
@@ -32,6 +29,10 @@ std::string real_text(float value) {
 
 std::string point_text(int x, int y) {
   return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + '}';
+}
+
+std::string point_text(places::Point p) {
+  return point_text(p.x, p.y);
 }
 
 std::string bounds_text(const ButtonRect& b) {
@@ -58,9 +59,9 @@ std::string list_text(const std::vector<std::string>& items) {
 
 // A panel button: its outline, and its hit zone, whose bounds are all exclusive. The zone's
 // real bounds are a float less a whole number, which a float holds exactly.
-std::string panel_button_text(const char* name, const ButtonRect& b, float bottom_field) {
-  const HitZone zone = hit_zone(b, bottom_field);
-  return "{\"name\":" + string_text(name) + ",\"outline\":" + bounds_text(b) +
+std::string panel_button_text(const places::PanelButton& b) {
+  const HitZone& zone = b.hit;
+  return "{\"name\":" + string_text(b.name) + ",\"outline\":" + bounds_text(b.outline) +
          ",\"hit\":{\"left\":" + std::to_string(zone.left) +
          ",\"top\":" + real_text(static_cast<float>(zone.top)) +
          ",\"right\":" + std::to_string(zone.right) +
@@ -70,11 +71,10 @@ std::string panel_button_text(const char* name, const ButtonRect& b, float botto
 std::string dialog_text(const std::optional<OpenDialog>& open) {
   if (!open) return "null";
   const DialogLayout& d = open->layout;
-  std::vector<std::string> buttons{"{\"label\":" + string_text(open->label1) +
-                                   ",\"outline\":" + bounds_text(d.first_button) + '}'};
-  if (d.button_count == 2)
-    buttons.push_back("{\"label\":" + string_text(open->label2) +
-                      ",\"outline\":" + bounds_text(d.second_button) + '}');
+  std::vector<std::string> buttons;
+  for (const places::DialogButton& b : places::dialog_buttons(*open))
+    buttons.push_back("{\"label\":" + string_text(b.label) +
+                      ",\"outline\":" + bounds_text(b.outline) + '}');
   return "{\"box\":" + bounds_text(d.box) + ",\"buttons\":" + list_text(buttons) +
          ",\"pointer\":" + point_text(d.pointer_x, d.pointer_y) + '}';
 }
@@ -121,49 +121,33 @@ class JsonObject {
   bool first_ = true;
 };
 
-template <typename Item>
-std::string list_of(int count, Item item) {
+std::string centres_text(const std::vector<places::Peg>& pegs) {
   std::vector<std::string> items;
-  for (int i = 0; i < count; ++i) {
-    if constexpr (std::is_same_v<decltype(item(i)), std::string>)
-      items.push_back(item(i));
-    else
-      items.push_back(std::to_string(item(i)));
-  }
+  for (const places::Peg& p : pegs) items.push_back(point_text(p.centre));
   return list_text(items);
 }
 
-// The guess holes of current_line, none between games.
-std::string current_holes(const Context& c) {
-  const GameState& s = c.state;
-  if (s.current_line < 1 || s.current_line > s.line_count) return "[]";
-  return list_of(s.column_count, [&](int i) {
-    return point_text(guess_peg_x(c.layout, i), line_y(c.layout, s.current_line));
-  });
-}
-
-// The offered discs; a dump of unclamped settings names no entry past the palette's end.
 std::string palette_discs(const Context& c) {
-  const GameState& s = c.state;
-  const int offered = std::min<int>(s.color_count, static_cast<int>(s.palette.size()));
-  return list_of(offered, [&](int i) {
-    return "{\"color\":" + std::to_string(s.palette[static_cast<std::size_t>(i)]) +
-           ",\"x\":" + std::to_string(palette_disc_x(c, i)) +
-           ",\"y\":" + std::to_string(palette_disc_y(c)) + '}';
-  });
+  std::vector<std::string> items;
+  for (const places::PaletteDisc& d : places::palette_discs(c))
+    items.push_back("{\"color\":" + std::to_string(d.color) +
+                    ",\"x\":" + std::to_string(d.peg.centre.x) +
+                    ",\"y\":" + std::to_string(d.peg.centre.y) + '}');
+  return list_text(items);
 }
 
 std::string panel_buttons(const Layout& l) {
-  return list_text({
-      panel_button_text("line_complete_button", l.line_complete_button, l.line_complete_y),
-      panel_button_text("erase_line_button", l.erase_line_button, l.erase_line_y),
-      panel_button_text("new_game_button", l.new_game_button, l.new_game_y),
-      panel_button_text("end_game_button", l.end_game_button, l.end_game_y),
-      panel_button_text("cheat_button", l.cheat_button, l.cheat_y),
-      panel_button_text("start_game_button", l.start_game_button, l.start_game_y),
-      panel_button_text("play_again_button", l.play_again_button, l.end_choice_y),
-      panel_button_text("exit_button", l.exit_button, l.end_choice_y),
-  });
+  std::vector<std::string> items;
+  for (const places::PanelButton& b : places::panel_buttons(l))
+    items.push_back(panel_button_text(b));
+  return list_text(items);
+}
+
+template <typename Coordinate>
+std::string coordinates(const std::vector<places::Peg>& pegs, Coordinate coordinate) {
+  std::vector<std::string> items;
+  for (const places::Peg& p : pegs) items.push_back(std::to_string(coordinate(p.centre)));
+  return list_text(items);
 }
 
 }  // namespace
@@ -236,17 +220,20 @@ std::string state_json(const Context& c) {
       .field("start_game_button", l.start_game_button)
       .field("play_again_button", l.play_again_button)
       .field("exit_button", l.exit_button);
-  json.field_json("line_y", list_of(s.line_count, [&](int n) { return line_y(l, n + 1); }))
-      .field_json("guess_x", list_of(s.column_count, [&](int i) { return guess_peg_x(l, i); }))
+  std::vector<std::string> line_ys;
+  for (int n = 1; n <= s.line_count; ++n) line_ys.push_back(std::to_string(line_y(l, n)));
+  json.field_json("line_y", list_text(line_ys))
+      .field_json("guess_x",
+                  coordinates(places::guess_pegs(c, 1), [](places::Point p) { return p.x; }))
       .field_json("rating_slot_x",
-                  list_of(s.column_count, [&](int i) { return rating_peg_x(l, i); }))
-      .field_json("current_holes", current_holes(c))
+                  coordinates(places::rating_pegs(c, 1), [](places::Point p) { return p.x; }))
+      .field_json("current_holes", centres_text(places::current_holes(c)))
       .field_json("palette_discs", palette_discs(c))
-      .field_json("reveal_pegs",
-                  list_of(s.column_count,
-                          [&](int p) { return point_text(reveal_peg_x(c, p), reveal_peg_y(c)); }))
+      .field_json("reveal_pegs", centres_text(places::reveal_pegs(c)))
       .field_json("buttons", panel_buttons(l))
       .field_json("dialog", dialog_text(c.open_dialog));
+  const std::string_view screen = places::screen_name(places::screen_shown(c));
+  json.field_json("screen", screen.empty() ? "null" : string_text(screen));
   json.field("getmaxx", c.gr.getmaxx())
       .field("getmaxy", c.gr.getmaxy())
       .field("color", c.gr.getcolor());
