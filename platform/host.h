@@ -87,6 +87,7 @@ struct RunEnded {
 };
 
 inline constexpr int kStatusClosed = 0;          // the window was closed
+inline constexpr int kStatusDisplayLost = 74;    // the display was lost: the process ends at once
 inline constexpr int kStatusScriptUsedUp = 100;  // the script ran out while the program waits
 // Ended by a signal: as a shell reports it, this plus the signal's number (130 for SIGINT).
 inline constexpr int kStatusSignalBase = 128;

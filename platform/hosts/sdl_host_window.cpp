@@ -13,6 +13,7 @@
 #include "platform/buttons.h"
 #include "platform/cursor.h"
 #include "platform/host.h"
+#include "platform/hosts/sdl_host_x_connection.h"
 #include "platform/hosts/session_record.h"
 #include "platform/hosts/window_icon.h"
 
@@ -120,6 +121,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     failure = no_display_reason(nullptr);
     return nullptr;
   }
+#ifdef KELVORA_X11
+  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0) end_run_on_lost_x_connection();
+#endif
   // The window's surface goes to the display as it is, not through a renderer made for it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Wayland leaves a window's position to the compositor alone.

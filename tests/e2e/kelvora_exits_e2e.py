@@ -14,6 +14,8 @@ Cases:
                  request still ends it with status 0
   no-sound       no sound device: one plain line on standard error, nothing from the audio
                  library, and the game plays on
+  display-lost   the X server ends under the running game: status 74 and one line of ours,
+                 in the game and on the introduction's text screen
   failures       memory running out in the game ends with "Kelvora: out of memory" and 71, an
                  unexpected exception with "Kelvora: unexpected error: ..." and 70, never
                  with an abort
@@ -246,6 +248,30 @@ def case_no_sound(args):
               f"standard error is not one plain line: {lines}")
 
 
+def case_display_lost(args):
+    require("Xvfb", "xdotool")
+    for where in ("the game", "the introduction"):
+        with XServer() as x:
+            if where == "the game":
+                program = start_game(args, x.env, stdout=subprocess.DEVNULL)
+                window_of(x, program)
+            else:
+                program = subprocess.Popen([args.kelvora], env=x.env, stdin=subprocess.PIPE,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                           text=True)
+                x.find_window("Kelvora")
+            try:
+                x.process.kill()
+                x.process.wait(10)
+                status = finish(program)
+            finally:
+                if program.poll() is None:
+                    program.kill()
+            lines = error_lines(program.stderr.read())
+            check(status == 74 and lines == ["Kelvora: the connection to the display was lost"],
+                  f"the display lost in {where}: status {status}, standard error {lines}")
+
+
 def case_failures(args):
     require("Xvfb", "xdotool")
     _, places = rig_start(args.rig, args.work, [], "start")
@@ -275,7 +301,7 @@ def case_failures(args):
 def main():
     cases = {"no-display": case_no_display, "signals": case_signals,
              "closed-output": case_closed_output, "no-sound": case_no_sound,
-             "failures": case_failures}
+             "display-lost": case_display_lost, "failures": case_failures}
     return run_command_line(cases, PROGRAM_OPTIONS + ("--failing-new",))
 
 
