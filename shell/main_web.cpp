@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   auto pc = std::make_unique<kelvora::platform::Pc>(host);
   kelvora::Context context(*pc);
   const int status = kelvora::run_kelvora(context, argc, argv);
+  pc->present();  // the last screen, the text screen after graphics, whatever the way out
   host.report_end(status);
   return status;
 }

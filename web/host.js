@@ -103,6 +103,12 @@ class Terminal {
     if (this.line) clearTimeout(this.line.timer);
     this.line = null;
     this.keys.length = 0;
+    this.reading(false);
+  }
+
+  // body[data-reading] while a line is being read: then a tap on the picture is Return.
+  reading(on) {
+    this.doc.body.toggleAttribute('data-reading', on);
   }
 
   // Only keys that come after the line's read began count (the click that started the
@@ -112,6 +118,7 @@ class Terminal {
     if (!line || line.done || event.timeStamp < line.since || fromBar(event)) return false;
     this.keys.push(key);
     line.done = key === RETURN;
+    if (line.done) this.reading(false);
     line.wake?.();
     return true;
   }
@@ -131,6 +138,7 @@ class Terminal {
   readKeys(milliseconds, count) {
     if (!this.line || (this.line.done && this.keys.length === 0)) {
       this.line = { since: performance.now(), done: false, wake: null, timer: null };
+      this.reading(true);
     }
     const line = this.line;
     const keys = () => this.keys.splice(0, count);
@@ -154,9 +162,8 @@ class Page {
     const get = (id) => doc.getElementById(id);
     this.stage = get('stage');
     this.box = get('box');
-    this.start = get('start');
+    this.endPanel = get('end');
     this.outcome = get('outcome');
-    this.status = get('status');
     this.input = new InputQueue();
     this.screen = new Screen(doc, this.stage, this.box, this.input);
     this.screen.onTouch = () => {
@@ -246,18 +253,19 @@ class Page {
     return loading;
   }
 
-  // The first click, tap or key press starts the program; it is also the gesture that lets
-  // the page make sound.
+  // The first click, tap or key press starts the program, wherever it lands outside the bar
+  // (on an upright phone the page goes on below the picture); it is also the gesture that
+  // lets the page make sound.
   awaitStart() {
     const go = (event) => {
       if (fromBar(event) || event.altKey) return;
       this.run();
     };
     this.doc.addEventListener('keydown', go);
-    this.start.addEventListener('click', go);
+    this.doc.addEventListener('click', go);
     this.stopAwaitingStart = () => {
       this.doc.removeEventListener('keydown', go);
-      this.start.removeEventListener('click', go);
+      this.doc.removeEventListener('click', go);
     };
   }
 
@@ -321,8 +329,7 @@ class Page {
     const lines = printed.split('\n').filter((line) => line.trim() !== '');
     this.outcome.textContent =
       status === 4 ? 'You found the code. Well played!' : (lines.at(-1) ?? 'Kelvora has ended.');
-    this.status.textContent = `exit status ${status}`;
-    this.status.dataset.status = String(status);
+    this.endPanel.dataset.status = String(status); // for the tests; the player reads the words
     this.state = 'ended';
     this.module = this.instantiate();
   }

@@ -47,6 +47,18 @@ for (const mode of MODES) {
     });
     after(() => session.close());
 
+    // The end panel says the end in words, no status number, over the program's last screen:
+    // the text screen, as after graphics on the desktop.
+    async function assertEndShown(page, outcome) {
+      assert.equal(await page.locator('#outcome').innerText(), outcome);
+      assert.doesNotMatch(await page.locator('#end').innerText(), /\d|status/);
+      const shown = await page.evaluate(() => {
+        const { width, height } = document.getElementById('screen');
+        return { visible: !document.getElementById('display').hidden, rows: (height * 640) / width };
+      });
+      assert.deepEqual(shown, { visible: true, rows: 400 }, 'the text screen shows');
+    }
+
     async function started() {
       const opened = await openPage(session, query, { hasTouch: mode.touch });
       await startProgram(opened.page);
@@ -86,8 +98,7 @@ for (const mode of MODES) {
       await player.exit();
       assert.equal(await endStatus(page), '4');
       assert.equal(await page.locator('#console').innerText(), '');
-      assert.equal(await page.locator('#outcome').innerText(), 'You found the code. Well played!');
-      assert.equal(await page.locator('#status').innerText(), 'exit status 4');
+      await assertEndShown(page, 'You found the code. Well played!');
       assert.deepEqual(errors, []);
       await context.close();
     });
@@ -111,7 +122,7 @@ for (const mode of MODES) {
       assert.equal(await endStatus(page), '0');
       const farewell = 'thank you for playing Kelvora, Jorvan\n';
       assert.equal(await page.locator('#console').innerText(), farewell);
-      assert.equal(await page.locator('#outcome').innerText(), farewell.trim());
+      await assertEndShown(page, farewell.trim());
       await page.click('#again');
       await page.waitForFunction(() => document.getElementById('console').innerText !== '');
       assert.equal(await page.locator('#console').innerText(), INTRODUCTION);

@@ -160,7 +160,7 @@ export async function startProgram(page) {
 
 export async function endStatus(page) {
   await page.waitForSelector('body[data-state=ended]', { timeout: 10000 });
-  return page.locator('#status').getAttribute('data-status');
+  return page.locator('#end').getAttribute('data-status');
 }
 
 // The screen of a running game, in screen pixels, with the layout the rig dumped for the

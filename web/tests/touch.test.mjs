@@ -70,19 +70,28 @@ const rect = (page, selector) => page.locator(selector).boundingBox();
 describe('the picture as large as the screen allows', () => {
   test('held sideways: full height, the bar beside it, and what a tap stands for', async () => {
     const { context, page } = await phonePage(LANDSCAPE);
-    await startProgram(page);
+    const hint = page.locator('#tap-hint');
+    assert.equal(await hint.isVisible(), false, 'no hint before the start');
+    await page.click('#start');
+    await page.waitForFunction(() => document.getElementById('console').innerText !== '');
+    assert.equal(await hint.isVisible(), true, 'a tap is Return on the text screen');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.getElementById('display').hidden);
     const box = await rect(page, '#box');
     assert.deepEqual([box.height, box.width], [390, 520]);
     const bar = await rect(page, '#bar');
     assert.ok(bar.x >= box.x + box.width, 'the bar lies beside the picture');
-    assert.equal(await page.locator('#tap-hint').isVisible(), true);
+    await page.waitForFunction(() => !document.body.hasAttribute('data-reading'));
+    assert.equal(await hint.isVisible(), false, 'in the game a tap is a click');
     assert.equal(await page.locator('#turn-hint').isVisible(), false);
     await context.close();
   });
 
-  test('held upright: full width, and a hint to turn the device', async () => {
+  test('held upright: a tap below the picture starts; full width, and a hint to turn', async () => {
     const { context, page } = await phonePage(PORTRAIT);
-    await startProgram(page);
+    await page.touchscreen.tap(PORTRAIT.width / 2, PORTRAIT.height - 100);
+    await page.waitForFunction(() => document.getElementById('console').innerText !== '');
+    await page.keyboard.press('Enter');
     const box = await rect(page, '#box');
     assert.equal(box.width, 390);
     assert.ok(Math.abs(box.height - 292.5) < 0.5, `a 4:3 picture, ${box.height} high`);
