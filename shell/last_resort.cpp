@@ -1,11 +1,11 @@
 // Naming what ended the run: allocation failures apart, any other exception by its message.
 #include "shell/last_resort.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <exception>
 #include <new>
+
+#include "platform/os/os.h"
 
 namespace kelvora {
 
@@ -20,7 +20,7 @@ void write_one_line(std::ostream& err, const char* text) {
 [[noreturn]] void terminate_without_core() {
   static constexpr char kLine[] = "Kelvora: unexpected error: the run could not end in order\n";
   // Only what is safe wherever the run stopped: one write, then the end.
-  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  os::write_error_now(kLine, sizeof kLine - 1);
   std::_Exit(kStatusUnexpectedError);
 }
 

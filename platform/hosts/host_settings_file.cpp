@@ -3,12 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
-#include <system_error>
 
 #include "platform/hosts/window_place.h"
+#include "platform/os/os.h"
 
 namespace kelvora::platform {
 
@@ -20,23 +18,9 @@ constexpr std::size_t kLongestFile = 64 * 1024;
 // The file's text; "" when there is none. What is not a regular file (a FIFO would block the
 // start), is too long or cannot be read is refused with one line.
 std::string file_text(const std::string& path, std::ostream& err) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) return "";
-  auto refuse = [&](const std::string& why) {
+  std::string text, why;
+  if (os::read_file(path, kLongestFile, text, why) == os::ReadResult::failed)
     err << "Kelvora: the settings are not read from " << path << ": " << why << "\n";
-    return std::string();
-  };
-  if (error) return refuse(error.message());
-  if (status.type() != fs::file_type::regular) return refuse("it is not a regular file");
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return refuse("it cannot be opened");
-  std::string text(kLongestFile + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (file.bad()) return refuse("it cannot be read");
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  if (text.size() > kLongestFile) return refuse("it is too long");
   return text;
 }
 
@@ -71,7 +55,7 @@ bool remember_settings(const std::string& path, const std::function<void(HostSet
   apply_settings_file(kept, file_text(path, err), problems);
   change(kept);
   std::string why;
-  if (keep_file_whole(path, format_settings_file(kept), why)) return true;
+  if (os::replace_file(path, format_settings_file(kept), why)) return true;
   err << "Kelvora: the settings are not kept in " << path << ": " << why << "\n";
   return false;
 }

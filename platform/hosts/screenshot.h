@@ -2,8 +2,8 @@
 // sharp as the window scales it, saved as a PNG in the user's pictures folder under a name
 // with the date and time that never replaces a file already there.
 //
-// Free of any toolkit. Depends on POSIX (posix_spawn, link) to ask `xdg-user-dir` for the
-// pictures folder without a shell and to put the finished file in place in one step.
+// Free of any toolkit; the pictures folder and putting the finished file in place in one step
+// are the operating system's (platform/os/os.h).
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,6 @@ namespace kelvora::platform {
 // whole multiples without smoothing, then linearly to the final size. Three bytes, red,
 // green and blue, a pixel, row by row.
 std::vector<std::uint8_t> sharp_scaled_rgb(const IndexedImage& image, int width, int height);
-
-// The user's pictures folder as `xdg-user-dir PICTURES` names it, when it names a folder that
-// exists; otherwise the home folder. Empty when neither is known.
-std::string pictures_folder();
 
 // "kelvora-YYYY-MM-DD-HHMMSS.png", with "-N" before the ".png" for the N-th try (from 2).
 std::string screenshot_name(const std::tm& local, int attempt);

@@ -14,7 +14,7 @@
 // its own. Writes to a closed output are dropped (SIGPIPE is ignored from the host's start on), so
 // the game plays on.
 //
-// Depends on: SDL2 (video, events, audio) and POSIX poll, read, isatty and sigaction.
+// Depends on: SDL2 (video, events, audio) and the operating system seam (platform/os/os.h).
 //
 // Cannot: show anything without a display (the console alone then, and open_display fails);
 // play sound without a sound device (the run goes on silent); promise vsync. One host per
@@ -22,35 +22,30 @@
 #include "platform/hosts/sdl_host.h"
 
 #include <SDL.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/hosts/console_lines.h"
 #include "platform/hosts/host_settings_file.h"
 #include "platform/hosts/sdl_host_speaker.h"
 #include "platform/hosts/sdl_host_window.h"
 #include "platform/hosts/session_record.h"
 #include "platform/mouse_driver.h"
+#include "platform/os/os.h"
 
 namespace kelvora::platform {
 
@@ -60,95 +55,10 @@ constexpr int kMaxBlockMs = 50;          // the longest block without a window t
 constexpr int kLongestWaitMs = 1 << 30;  // a wait for an event that has no end of its own
 constexpr Micros kPreciseTail = 2'000;   // the end of a wait is slept without events
 
-// The signals that end a run: an interrupt, a request to terminate, the terminal hung up.
-constexpr std::array<int, 3> kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
-
-// A signal handler can reach only static storage: the signal that came is the one piece of
-// state that lives outside the host.
-std::atomic<int> ending_signal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-void on_ending_signal(int signal) {
-  ending_signal.store(signal);
-}
-
-// Takes over the ending signals for the owner's lifetime, and ignores SIGPIPE for good: the
-// program's lines to a closed pipe are dropped, and so is a last line after the host. The
-// ending signals are blocked in every thread (the toolkit's threads start later and inherit
-// that) and taken by a thread of their own, which notes the signal and wakes the main thread
-// through the toolkit's event queue: so the main thread can wait for an event with no timeout
-// and still end at once.
-class EndingSignals {
- public:
-  EndingSignals() {
-    ending_signal.store(0);
-    // The handler only stands in for a disposition inherited as ignored, which would drop the
-    // signal; sigwait takes every one first.
-    struct sigaction action {};
-    action.sa_handler = on_ending_signal;
-    sigemptyset(&action.sa_mask);
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-      sigaction(kEndingSignals[i], &action, &previous_[i]);
-      sigaddset(&ending, kEndingSignals[i]);
-    }
-    std::signal(SIGPIPE, SIG_IGN);
-    pthread_sigmask(SIG_BLOCK, &ending, &previous_mask_);
-    watcher_ = std::thread([this, ending] { watch(ending); });
-  }
-  ~EndingSignals() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
-      wake_ = nullptr;
-      if (!received_) pthread_kill(watcher_.native_handle(), SIGTERM);
-    }
-    stopped_.notify_all();
-    watcher_.join();
-    pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
-    for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
-      sigaction(kEndingSignals[i], &previous_[i], nullptr);
-  }
-  EndingSignals(const EndingSignals&) = delete;
-  EndingSignals& operator=(const EndingSignals&) = delete;
-
-  // What wakes the main thread when a signal comes (nullptr: nothing can); it runs on the
-  // watching thread.
-  void set_wake(void (*wake)()) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    wake_ = wake;
-  }
-
- private:
-  void watch(sigset_t ending) {
-    int signal = 0;
-    while (sigwait(&ending, &signal) != 0) {
-    }
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (stopping_) return;
-    received_ = true;
-    ending_signal.store(signal);
-    if (wake_ != nullptr) wake_();
-    // A second signal ends the process the ordinary way, should the program be stuck outside
-    // the host.
-    struct sigaction ordinary {};
-    ordinary.sa_handler = SIG_DFL;
-    sigemptyset(&ordinary.sa_mask);
-    for (int ending_one : kEndingSignals) sigaction(ending_one, &ordinary, nullptr);
-    pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
-    stopped_.wait(lock, [this] { return stopping_; });
-  }
-
-  std::array<struct sigaction, kEndingSignals.size()> previous_{};
-  sigset_t previous_mask_{};
-  std::mutex mutex_;
-  std::condition_variable stopped_;
-  bool stopping_ = false;
-  bool received_ = false;
-  void (*wake_)() = nullptr;
-  std::thread watcher_;
-};
+// Standard input is read in blocks of this size.
+constexpr std::size_t kInputBlock = 1 << 16;
+// At most this many blocks are read before the window is looked after again.
+constexpr int kInputBlocksPerLook = 16;
 
 // Wakes a main thread waiting for the window's events.
 void push_wake_event() {
@@ -183,9 +93,9 @@ struct SdlHost::Impl {
       : settings(std::move(host_settings)),
         settings_path(std::move(host_settings_path)),
         record(open_record(std::move(program_arguments))) {
-    if (window == nullptr) return;
-    window->record_into(record.get());
-    ending_signals.set_wake(push_wake_event);
+    // Up to here a request to end has ended the process at once.
+    ending_requests.defer(window != nullptr ? push_wake_event : nullptr);
+    if (window != nullptr) window->record_into(record.get());
   }
   ~Impl() {
     close_window();
@@ -197,7 +107,7 @@ struct SdlHost::Impl {
 
   HostSettings settings;
   std::string settings_path;
-  EndingSignals ending_signals;
+  os::EndingRequests ending_requests;
   SdlLibrary library;
   PresentLog present_log;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> record_file{nullptr, std::fclose};
@@ -209,29 +119,31 @@ struct SdlHost::Impl {
   std::unique_ptr<SdlWindow> window =
       SdlWindow::open(kScreenWidth, kMaxScreenHeight, present_log, display_failure);
   bool console_at_line_start = true;
-  std::string input_line;  // standard input read so far of a line not yet ended
+  os::StandardInput standard_input;
+  ConsoleLines input_lines{Console::kMaxTyped};
+  std::string input_block = std::string(kInputBlock, '\0');
   bool input_ended = false;
 
   // A line of standard input, if one has come: with its end, or the last bytes before the end
   // of input, or empty at the end of input when no window can deliver a line instead.
   std::optional<std::string> input_ready() {
-    while (!input_ended) {
-      pollfd ready_input{STDIN_FILENO, POLLIN, 0};
-      int ready = ::poll(&ready_input, 1, 0);
-      if (ready == 0 || (ready < 0 && errno == EINTR)) return std::nullopt;
-      char c = 0;
-      ssize_t got = ready < 0 ? -1 : ::read(STDIN_FILENO, &c, 1);
-      if (got < 0 && (errno == EINTR || errno == EAGAIN)) return std::nullopt;
-      if (got == 1) {
-        input_line += c;
-        if (c != '\n') continue;
+    for (int blocks = 0; !input_ended; ++blocks) {
+      if (std::optional<std::string> line = input_lines.next()) {
         // A terminal echoes the line's end: what comes next starts a line.
-        if (isatty(STDIN_FILENO) == 1) console_at_line_start = true;
-        return std::exchange(input_line, {});
+        if (os::is_terminal(os::Stream::input)) console_at_line_start = true;
+        return line;
       }
+      if (blocks == kInputBlocksPerLook) return std::nullopt;
+      const os::StandardInput::Read got =
+          standard_input.read_ready(input_block.data(), input_block.size());
+      if (got.size > 0) {
+        input_lines.add(std::string_view(input_block.data(), got.size));
+        continue;
+      }
+      if (!got.ended) return std::nullopt;
       check_signal();  // a terminal that hung up ends the input and sends SIGHUP
       input_ended = true;
-      if (!input_line.empty()) return std::exchange(input_line, {});
+      if (std::optional<std::string> rest = input_lines.rest()) return rest;
     }
     if (window != nullptr) return std::nullopt;
     return std::string();
@@ -243,8 +155,7 @@ struct SdlHost::Impl {
     if (window != nullptr && input_ended) return window->block(milliseconds, nullptr, false);
     milliseconds = std::clamp(milliseconds, 1, kMaxBlockMs);
     if (window != nullptr) return window->block(milliseconds, nullptr, false);
-    pollfd ready_input{STDIN_FILENO, POLLIN, 0};
-    ::poll(&ready_input, 1, milliseconds);
+    standard_input.wait(milliseconds);
   }
 
   // With KELVORA_RECORD naming a file, the session is recorded there; a file that cannot be
@@ -252,7 +163,7 @@ struct SdlHost::Impl {
   std::unique_ptr<SessionRecord> open_record(std::vector<std::string> program_arguments) {
     const char* path = settings.record_path.c_str();
     if (*path == '\0') return nullptr;
-    record_file.reset(std::fopen(path, "w"));
+    record_file.reset(os::open_file(path, "w"));
     if (!record_file) {
       std::string line = "Kelvora: the session is not recorded: " + std::string(path) + ": " +
                          std::strerror(errno) + "\n";
@@ -270,18 +181,18 @@ struct SdlHost::Impl {
   }
 
   void close_window() {
-    ending_signals.set_wake(nullptr);
+    ending_requests.defer(nullptr);
     window.reset();
   }
 
   // Ends the run when a signal has come.
   void check_signal() {
-    int signal = ending_signal.load();
-    if (signal == 0) return;
+    const int status = ending_requests.status();
+    if (status == 0) return;
     speaker.stop();
-    if (!console_at_line_start && isatty(STDOUT_FILENO) == 1) std::fputc('\n', stdout);
+    if (!console_at_line_start && os::is_terminal(os::Stream::output)) std::fputc('\n', stdout);
     std::fflush(stdout);
-    throw RunEnded{kStatusSignalBase + signal};
+    throw RunEnded{status};
   }
 
   // Delivers what came; with no window nothing can come.
@@ -293,8 +204,7 @@ struct SdlHost::Impl {
   void block(int milliseconds, MouseDriver* mouse, bool follow_cursor) {
     if (window != nullptr) return window->block(milliseconds, mouse, follow_cursor);
     milliseconds = milliseconds < 0 ? kMaxBlockMs : std::clamp(milliseconds, 1, kMaxBlockMs);
-    timespec pause{0, static_cast<long>(milliseconds) * 1'000'000};
-    nanosleep(&pause, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 };
 
@@ -418,8 +328,8 @@ void SdlHost::read_console(ConsoleInput& input, Micros until) {
 
 int SdlHost::hold_last_screen(int status, const std::function<Micros()>& show) {
   Impl& s = *impl_;
-  if (s.window == nullptr || s.window->closed() || ending_signal.load() != 0 ||
-      isatty(STDIN_FILENO) == 1)
+  if (s.window == nullptr || s.window->closed() || s.ending_requests.status() != 0 ||
+      os::is_terminal(os::Stream::input))
     return status;
   s.window->set_title("Kelvora (ended: press a key or click to close)");
   std::fflush(stdout);

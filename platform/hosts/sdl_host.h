@@ -1,8 +1,8 @@
 // SdlHost: the emulated PC's real world on a desktop: a window showing the screen at 4:3, the
 // real mouse, the sound device and the process's console.
 //
-// Depends on: SDL2 and POSIX, seen only by the sdl_host*.cpp files. Cannot: show anything
-// without a display; sound without a sound device; more than one host per process.
+// Depends on: SDL2, seen only by the sdl_host*.cpp files, and the operating system seam. Cannot:
+// show anything without a display; sound without a sound device; more than one host per process.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,10 @@ namespace kelvora::platform {
 class SdlHost : public Host {
  public:
   // Opens the sound device unless the settings turn sound off (or notes on standard error why
-  // the run stays silent), takes over SIGINT, SIGTERM and SIGHUP, and ignores SIGPIPE. One host
-  // per process. A setting changed by a key is kept in `settings_path` (none when empty). The
-  // program's arguments go into the replay command of a recorded session.
+  // the run stays silent), takes over the requests that end a run (SIGINT, SIGTERM, SIGHUP; writes
+  // to a closed pipe are dropped). One host per process. A setting changed by a key is kept in
+  // `settings_path` (none when empty). The program's arguments go into the replay command of a
+  // recorded session.
   explicit SdlHost(HostSettings settings = {}, std::string settings_path = {},
                    std::vector<std::string> program_arguments = {});
   // Lets the queued tones play out first, for a bounded time (not after a signal).

@@ -1,16 +1,10 @@
 // What the desktop host's window and speaker share: owners that give the toolkit's objects
-// back when they go out of scope, and a guard that silences standard error while devices are
-// probed. Part of the desktop host.
+// back when they go out of scope. Part of the desktop host.
 //
-// Depends on: SDL2 and POSIX dup2. Cannot: silence what the toolkit's own threads print after
-// the guard has gone.
+// Depends on: SDL2.
 #pragma once
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 
 namespace kelvora::platform {
@@ -37,29 +31,6 @@ class SdlSubsystem {
 
  private:
   Uint32 flags_;
-};
-
-// The sound and display libraries under the toolkit print their own complaints while devices
-// are probed; the host says what matters in one line instead.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-    std::fflush(stderr);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_;
 };
 
 }  // namespace kelvora::platform

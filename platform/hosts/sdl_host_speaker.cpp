@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/os.h"
+
 namespace kelvora::platform {
 
 namespace {
@@ -31,7 +33,7 @@ void SDLCALL render_audio(void* schedule, Uint8* stream, int bytes) {
 SdlSpeaker::SdlSpeaker(bool enabled) {
   if (!enabled) return;
   {
-    QuietStandardError quiet;
+    os::QuietStandardError quiet;
     if (subsystem_.emplace(SDL_INIT_AUDIO).started()) open_device();
   }
   if (device_ != 0) return;
@@ -78,7 +80,7 @@ void SdlSpeaker::set_tone(Micros at, double hz) {
   if (resting_) {
     if (hz <= 0) return;  // silent already
     resting_ = false;
-    QuietStandardError quiet;
+    os::QuietStandardError quiet;
     open_device();
   }
   if (device_ == 0) return;

@@ -2,9 +2,8 @@
 // its surface, and the window's events turned into driver input.
 #include "platform/hosts/sdl_host_window.h"
 
-#include <time.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/hosts/sdl_host_x_connection.h"
 #include "platform/hosts/session_record.h"
 #include "platform/hosts/window_icon.h"
+#include "platform/os/os.h"
 
 namespace kelvora::platform {
 
@@ -74,7 +74,7 @@ bool driver_shows_display() {
 PresentLog::PresentLog() {
   const char* path = std::getenv("KELVORA_PRESENT_LOG");
   if (path == nullptr || *path == '\0') return;
-  file_.reset(std::fopen(path, "w"));
+  file_.reset(os::open_file(path, "w"));
   if (!file_) return;
   std::setvbuf(file_.get(), nullptr, _IOLBF, 0);
   Uint64 start = SDL_GetTicks64(), tick = start;
@@ -96,10 +96,11 @@ void PresentLog::present() {
   std::fprintf(file_.get(), "present %.3f\n", now_ms());
   if (shown_) return;
   shown_ = true;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(file_.get(), "shown %lld.%06ld\n", static_cast<long long>(now.tv_sec),
-               now.tv_nsec / 1000);
+  // The standard library's steady clock is the system's monotonic clock.
+  const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+  std::fprintf(file_.get(), "shown %lld.%06lld\n", micros / 1'000'000, micros % 1'000'000);
 }
 
 SdlWindow::SdlWindow(int width, int height, PresentLog& log)
@@ -112,7 +113,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
   w->place_path_ = window_place_path();
   if (!w->place_path_.empty()) w->kept_place_ = load_window_place(w->place_path_, std::cerr);
 
-  QuietStandardError quiet;
+  os::QuietStandardError quiet;
   if (!w->video_.emplace(SDL_INIT_VIDEO).started()) {
     failure = no_display_reason(SDL_GetError());
     return nullptr;

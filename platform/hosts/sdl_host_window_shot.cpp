@@ -8,6 +8,7 @@
 
 #include "platform/hosts/screenshot.h"
 #include "platform/hosts/sdl_host_window.h"
+#include "platform/os/os.h"
 
 namespace kelvora::platform {
 
@@ -16,11 +17,9 @@ void SdlWindow::save_screenshot() {
   const int width = std::max(640, output_picture_rect().w), height = width * 3 / 4;
   std::string line;
   try {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = os::local_time(std::time(nullptr));
     line = "Kelvora: the screen is saved as " +
-           platform::save_screenshot(pictures_folder(), local, width, height,
+           platform::save_screenshot(os::pictures_folder(), local, width, height,
                                      sharp_scaled_rgb(shown_, width, height)) +
            "\n";
   } catch (const std::exception& e) {

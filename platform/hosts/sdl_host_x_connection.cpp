@@ -3,9 +3,10 @@
 #include "platform/hosts/sdl_host_x_connection.h"
 
 #include <X11/Xlib.h>
-#include <unistd.h>
+#include <cstdlib>
 
 #include "platform/host.h"
+#include "platform/os/os.h"
 
 namespace kelvora::platform {
 
@@ -14,8 +15,8 @@ namespace {
 // Xlib allows nothing but ending the process here: one line, then the status.
 int on_lost_connection(Display*) {
   static constexpr char kLine[] = "Kelvora: the connection to the display was lost\n";
-  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(kStatusDisplayLost);
+  os::write_error_now(kLine, sizeof kLine - 1);
+  std::_Exit(kStatusDisplayLost);
 }
 
 }  // namespace

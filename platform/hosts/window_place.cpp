@@ -1,19 +1,12 @@
 // The window place file: its text form, where it lives, and reading and writing it whole.
 #include "platform/hosts/window_place.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <system_error>
+
+#include "platform/os/os.h"
 
 namespace kelvora::platform {
 
@@ -35,20 +28,27 @@ std::optional<int> number_in(std::string_view text, int low, int high) {
   return value;
 }
 
-// 'text' in quotes, built up in place (a literal added to a temporary trips a false warning).
-std::string in_quotes(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted.append(text);
-  quoted += '\'';
-  return quoted;
-}
-
-std::string absolute_variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] == '/' ? value : "";
-}
+// A settings file far larger than any the program writes is not one.
+constexpr std::size_t kLargestFile = 1 << 20;
 
 }  // namespace
+
+std::string quoted_for_message(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  std::string quoted(1, '\'');
+  for (unsigned char c : text.substr(0, kShown)) {
+    if (c >= ' ' && c <= '~' && c != '\\' && c != '\'') {
+      quoted += static_cast<char>(c);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      quoted += escape;
+    }
+  }
+  quoted += '\'';
+  if (text.size() > kShown) quoted += "...";
+  return quoted;
+}
 
 std::string format_window_place(const WindowPlace& place) {
   std::string text =
@@ -81,16 +81,16 @@ std::optional<WindowPlace> parse_window_place(std::string_view text, std::string
     std::optional<int>* offset = key == "x" ? &place.x : key == "y" ? &place.y : nullptr;
     if (side != nullptr || offset != nullptr) {
       std::optional<int>& slot = side != nullptr ? *side : *offset;
-      if (slot) return fail(in_quotes(key) + " is given twice");
+      if (slot) return fail(quoted_for_message(key) + " is given twice");
       slot = side != nullptr ? number_in(value, kMinWindowSide, kMaxWindowSide)
                              : number_in(value, -kMaxWindowOffset, kMaxWindowOffset);
-      if (!slot) return fail(in_quotes(line) + " is not a size or position in range");
+      if (!slot) return fail(quoted_for_message(line) + " is not a size or position in range");
     } else if (key == "fullscreen") {
       if (fullscreen) return fail("'fullscreen' is given twice");
       if (value != "yes" && value != "no") return fail("fullscreen is yes or no");
       fullscreen = value == "yes";
     } else {
-      return fail("unknown setting " + in_quotes(key));
+      return fail("unknown setting " + quoted_for_message(key));
     }
   }
   if (!width || !height) {
@@ -108,70 +108,29 @@ std::optional<WindowPlace> parse_window_place(std::string_view text, std::string
 }
 
 std::string window_place_path() {
-  std::string base = absolute_variable("XDG_CONFIG_HOME");
-  if (base.empty()) {
-    std::string home = absolute_variable("HOME");
-    if (home.empty()) return "";
-    base = home + "/.config";
-  }
-  return base + "/kelvora/window";
+  std::string folder = os::settings_folder();
+  return folder.empty() ? "" : folder + "/window";
 }
 
 std::optional<WindowPlace> load_window_place(const std::string& path, std::ostream& err) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (errno != ENOENT)
-      err << "Kelvora: the window's place is not read from " << path << ": " << std::strerror(errno)
-          << "\n";
+  std::string text, why;
+  os::ReadResult read = os::read_file(path, kLargestFile, text, why);
+  if (read != os::ReadResult::read) {
+    if (read == os::ReadResult::failed)
+      err << "Kelvora: the window's place is not read from " << path << ": " << why << "\n";
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
   std::string problem;
-  std::optional<WindowPlace> place = parse_window_place(text.str(), problem);
+  std::optional<WindowPlace> place = parse_window_place(text, problem);
   if (!place)
     err << "Kelvora: " << path << " is damaged (" << problem
         << "); the window opens at its usual place\n";
   return place;
 }
 
-bool keep_file_whole(const std::string& path, std::string_view text, std::string& why) {
-  namespace fs = std::filesystem;
-  const std::string temporary = path + ".new";
-  auto fail = [&](std::string reason) {
-    why = std::move(reason);
-    ::unlink(temporary.c_str());
-    return false;
-  };
-  std::error_code error;
-  fs::create_directories(fs::path(path).parent_path(), error);
-  if (error) return fail(error.message());
-
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(std::strerror(errno));
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error_number = errno;
-      ::close(fd);
-      return fail(std::strerror(error_number));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  // On disk before it replaces the old file, so a crash leaves one or the other whole.
-  bool synced = ::fsync(fd) == 0;
-  int error_number = errno;
-  if (::close(fd) != 0 && synced) error_number = errno, synced = false;
-  if (!synced) return fail(std::strerror(error_number));
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
-  return true;
-}
-
 bool save_window_place(const std::string& path, const WindowPlace& place, std::ostream& err) {
   std::string why;
-  if (keep_file_whole(path, format_window_place(place), why)) return true;
+  if (os::replace_file(path, format_window_place(place), why)) return true;
   err << "Kelvora: the window's place is not kept in " << path << ": " << why << "\n";
   return false;
 }

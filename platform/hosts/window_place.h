@@ -39,18 +39,20 @@ std::string format_window_place(const WindowPlace& place);
 // one of x and y.
 std::optional<WindowPlace> parse_window_place(std::string_view text, std::string& problem);
 
-// The file's path from the environment's XDG_CONFIG_HOME, or HOME; empty when neither is set
-// to an absolute path.
+// `text` for a message on one line: in quotes, cut short, only printable characters (any other
+// byte, the backslash and the quote, as \xHH), so that nothing read from a file reaches a terminal
+// raw.
+std::string quoted_for_message(std::string_view text);
+
+// The file's path in the settings folder (os::settings_folder); empty when that is unknown.
 std::string window_place_path();
 
-// The place kept in `path`: nullopt when there is no file, or when it is damaged or unreadable,
-// which is said in one line on `err`.
+// The place kept in `path`: nullopt when there is no file, or when it is damaged, unreadable or
+// not a regular file (refused without waiting on it), which is said in one line on `err`.
 std::optional<WindowPlace> load_window_place(const std::string& path, std::ostream& err);
-// Replaces `path` with `text`, creating its folder, through a temporary file renamed over it so
-// that the file is never left half-written. False, with the reason in `why`, when it cannot.
-bool keep_file_whole(const std::string& path, std::string_view text, std::string& why);
-// Keeps `place` in `path`, creating its folder, through a temporary file renamed over it so
-// that the file is never left half-written. False, with one line on `err`, when it cannot.
+// Keeps `place` in `path`, creating its folder, through a temporary file of this writer's own
+// renamed over it, so that the file is never left half-written nor mixed from two writers. False,
+// with one line on `err`, when it cannot.
 bool save_window_place(const std::string& path, const WindowPlace& place, std::ostream& err);
 
 }  // namespace kelvora::platform

@@ -16,6 +16,7 @@
 #include "platform/hosts/session_record.h"
 #include "platform/hosts/window_place.h"
 #include "platform/mouse_driver.h"
+#include "platform/os/os.h"
 #include "platform/pc.h"
 #include "tests/support/rig_harness.h"
 #include "tools/rig/script.h"
@@ -227,13 +228,13 @@ TEST(ScreenshotTest, ThePicturesFolderComesFromTheToolOrIsTheHomeFolder) {
     fs::permissions(script, fs::perms::owner_all);
   };
   tool("[ \"$1\" = PICTURES ] && echo '" + pictures.string() + "'");
-  EXPECT_EQ(pictures_folder(), pictures.string());
+  EXPECT_EQ(os::pictures_folder(), pictures.string());
   tool("echo /no/such/folder");
-  EXPECT_EQ(pictures_folder(), scratch.path().string());
+  EXPECT_EQ(os::pictures_folder(), scratch.path().string());
   tool("echo '" + pictures.string() + "'; exit 1");
-  EXPECT_EQ(pictures_folder(), scratch.path().string());
+  EXPECT_EQ(os::pictures_folder(), scratch.path().string());
   fs::remove(bin / "xdg-user-dir");
-  EXPECT_EQ(pictures_folder(), scratch.path().string());
+  EXPECT_EQ(os::pictures_folder(), scratch.path().string());
   setenv("PATH", path_before.c_str(), 1);
   saved_home ? setenv("HOME", home_before.c_str(), 1) : unsetenv("HOME");
 }
