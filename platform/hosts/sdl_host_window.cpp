@@ -189,7 +189,10 @@ void SdlWindow::present(const Frame& frame) {
   if (shown_version_ == frame.version && !dirty_) return;
   const bool taken = shown_version_ != frame.version;
   if (taken) take(frame);
-  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window_.get());
+  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_HIDDEN) {
+    SDL_ShowWindow(window_.get());
+    awaiting_frame_ = kept_place_.has_value();
+  }
   draw();
   if (taken) log_.present();
 }
@@ -348,6 +351,7 @@ bool SdlWindow::pump(MouseDriver* mouse, bool follow_cursor) {
     handle(event, mouse);
     any = true;
   }
+  if (awaiting_frame_) fit_frame();
   if (mouse != nullptr && (mouse->cursor_visible() != cursor_visible_ || mouse->x() != cursor_x_ ||
                            mouse->y() != cursor_y_)) {
     cursor_visible_ = mouse->cursor_visible();

@@ -103,6 +103,7 @@ class SdlWindow {
 
   SdlWindow(int width, int height, PresentLog& log);
   Geometry initial_geometry() const;
+  void fit_frame();
   void set_icon();
   void note_place();
   void keep_place();
@@ -162,6 +163,7 @@ class SdlWindow {
   // one, so that the window comes back where it was.
   std::optional<Point> requested_position_;
   std::optional<Point> placement_offset_;
+  bool awaiting_frame_ = false;  // shown, and the window manager's frame not yet known
 };
 
 }  // namespace kelvora::platform

@@ -65,6 +65,46 @@ SdlWindow::Geometry SdlWindow::initial_geometry() const {
   return at;
 }
 
+// Once the window manager has put its frame around the shown window (which it says after the
+// window appears), a kept window whose frame is larger than the display's usable area is made
+// to fit it, whole, decorations included. The position asked for is then the frame's, as when
+// the window was made. Without a frame there is nothing to fit: the window was made to fit the
+// display. (A window at its usual size keeps its whole multiple of the screen.)
+void SdlWindow::fit_frame() {
+  if (fullscreen_now(window_.get())) {
+    awaiting_frame_ = false;
+    return;
+  }
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0 ||
+      top + left + bottom + right == 0)
+    return;
+  awaiting_frame_ = false;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &usable) !=
+      0)
+    return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  const int frame_w = w + left + right, frame_h = h + top + bottom;
+  if (frame_w <= usable.w && frame_h <= usable.h) return;
+  w = std::max(160, std::min(w, usable.w - left - right));
+  h = std::max(120, std::min(h, usable.h - top - bottom));
+  SDL_SetWindowSize(window_.get(), w, h);
+  place_.width = w;
+  place_.height = h;
+  if (!places_windows_) return;
+  const Point asked = requested_position_.value_or(Point{usable.x, usable.y});
+  const Point frame{std::clamp(asked.x, usable.x, usable.x + usable.w - (w + left + right)),
+                    std::clamp(asked.y, usable.y, usable.y + usable.h - (h + top + bottom))};
+  // The toolkit places the window itself, inside its frame.
+  SDL_SetWindowPosition(window_.get(), frame.x + left, frame.y + top);
+  requested_position_ = frame;
+  placement_offset_ = Point{left, top};
+  place_.x = frame.x;
+  place_.y = frame.y;
+}
+
 // The size and position are noted while the window is not in full screen, which keeps its
 // own.
 void SdlWindow::note_place() {

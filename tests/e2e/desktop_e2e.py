@@ -9,7 +9,8 @@ Cases:
   place       the window comes back at the size and position it was left at, and in full
               screen when it was left so (then back at its own size when full screen ends); the
               file is written whole; a damaged file is one line on standard error and the
-              window opens at its usual place
+              window opens at its usual place; a kept window larger than the screen comes back
+              with its whole frame, decorations included, on the screen
   fullscreen  F11 and Alt+Enter switch full screen on and off: the picture fills the screen
               at 4:3 with black bars, exactly twice the framebuffer, and clicks land on the
               right pixel; the window comes back at its size
@@ -85,7 +86,7 @@ def key(x, window, name):
 
 
 def case_place(args):
-    require("Xvfb", "xdotool", "openbox", "xprop")
+    require("Xvfb", "xdotool", "openbox", "xprop", "xwininfo")
     with XServer() as x, WindowManager(x):
         first = {}
 
@@ -125,6 +126,32 @@ def case_place(args):
         said = [line for line in errors.splitlines() if "kelvora/window" in line]
         check(len(said) == 1 and "is damaged (a position needs both x and y)" in said[0],
               f"standard error said {errors!r}")
+
+    with XServer(1600, 1000) as x, WindowManager(x):
+        with open(place_file(x), "w") as file:
+            file.write("width 3000\nheight 2000\nx 0\ny 0\n")
+        fitted = {}
+
+        def frame_on_the_screen(window):
+            wait_for("the frame on the screen",
+                     lambda: frame_geometry(x, window) == (0, 0, 1600, 1000))
+            fitted["size"] = x.window_size(window)
+        run_and_close(args, x, frame_on_the_screen)
+        with open(place_file(x)) as file:
+            kept = file.read()
+        width, height = fitted["size"]
+        check(kept == f"width {width}\nheight {height}\nx 0\ny 0\nfullscreen no\n",
+              f"the fitted window kept {kept!r}")
+
+
+def frame_geometry(x, window):
+    """x, y, width, height of the window with the frame the window manager put around it."""
+    info = dict(line.strip().split(": ", 1) for line in x.tool("xwininfo", "-id", window)
+                .splitlines() if ": " in line)
+    extents = x.tool("xprop", "-id", window, "_NET_FRAME_EXTENTS").split("=", 1)[1]
+    left, right, top, bottom = (int(v) for v in extents.split(","))
+    return (int(info["Absolute upper-left X"]) - left, int(info["Absolute upper-left Y"]) - top,
+            int(info["Width"]) + left + right, int(info["Height"]) + top + bottom)
 
 
 def fullscreen_problem(capture, framebuffer):

@@ -52,13 +52,17 @@ def environment_without_display():
 
 
 class XServer:
-    """Xvfb with one 1280 x 1024 screen; `env` is the environment that reaches it."""
+    """Xvfb with one screen, 1280 x 1024 unless told; `env` is the environment that reaches
+    it."""
+
+    def __init__(self, width=SCREEN_WIDTH, height=SCREEN_HEIGHT):
+        self.width, self.height = width, height
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp"],
+             f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -113,7 +117,7 @@ class XServer:
 
     def park_pointer(self):
         """The pointer to the screen's bottom-right corner, outside every window under test."""
-        self.tool("xdotool", "mousemove", str(SCREEN_WIDTH - 1), str(SCREEN_HEIGHT - 1))
+        self.tool("xdotool", "mousemove", str(self.width - 1), str(self.height - 1))
 
     def capture(self, window):
         """The window's contents as an Image."""
