@@ -35,5 +35,7 @@ IndexedImage image_of(const Frame& frame);
 void write_png(const std::string& path, const IndexedImage& image);
 void write_png(const std::string& path, const RgbImage& image);
 IndexedImage read_png(const std::string& path);
+// The PNG file form of a picture, for a writer that handles the file itself.
+std::vector<std::uint8_t> png_bytes(const IndexedImage& image);
 
 }  // namespace kelvora::platform

@@ -638,6 +638,7 @@ class ScriptFiles : public testing::Test {
 };
 
 TEST_F(ScriptFiles, NamesWithADirectoryAreWrittenBareNamesKeptInMemory) {
+  std::filesystem::create_directories(dir_ / "new" / "dir");
   std::string shot = (dir_ / "new" / "dir" / "s.png").string();
   std::string dump = (dir_ / "d.json").string();
   test::RigRun run =

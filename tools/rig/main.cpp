@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/kelvora.h"
+#include "tools/rig/output_file.h"
 #include "tools/rig/rig_engine.h"
 #include "tools/rig/script.h"
 
@@ -45,7 +46,8 @@ CommandLine parse_command_line(int argc, char** argv) {
   CommandLine command;
   int i = 1;
   auto value_of = [&](std::string_view option) -> std::string {
-    if (i + 1 >= argc) throw UsageError(std::string(option) + " needs a value");
+    if (i + 1 >= argc || *argv[i + 1] == '\0')
+      throw UsageError(std::string(option) + " needs a value");
     return argv[++i];
   };
   for (; i < argc; ++i) {
@@ -145,14 +147,15 @@ int main(int argc, char** argv) {
     return rig::kBadScript;
   }
 
-  std::ofstream tones;
-  if (!command.tones_file.empty()) {
-    tones.open(command.tones_file, std::ios::binary);
-    if (!tones) {
-      std::cerr << "kelvora-rig: cannot write the tone log '" << command.tones_file << "'\n";
-      return rig::kCannotWrite;
+  std::optional<rig::OutputFile> tones;
+  try {
+    if (!command.tones_file.empty()) {
+      tones.emplace(command.tones_file);
+      command.settings.tone_log = &tones->stream();
     }
-    command.settings.tone_log = &tones;
+  } catch (const std::exception& e) {
+    std::cerr << "kelvora-rig: cannot write the tone log: " << e.what() << '\n';
+    return rig::kCannotWrite;
   }
 
   rig::ScriptSource script = [&]() -> std::optional<rig::ScriptLine> {
@@ -166,8 +169,10 @@ int main(int argc, char** argv) {
   rig::RigResult result =
       rig::run_script(script, command.settings, program, std::cin, std::cout, std::cerr);
 
-  if (tones.is_open() && !tones.flush()) {
-    std::cerr << "kelvora-rig: cannot write the tone log '" << command.tones_file << "'\n";
+  try {
+    if (tones) tones->finish();
+  } catch (const std::exception& e) {
+    std::cerr << "kelvora-rig: cannot write the tone log: " << e.what() << '\n';
     return rig::kCannotWrite;
   }
   if (script_file && script_file->changed()) return rig::kBadScript;

@@ -2,11 +2,14 @@
 // and dumps as they come due, and the run's status.
 #include "tools/rig/rig_engine.h"
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
+#include "tools/rig/output_file.h"
 #include "tools/rig/state_json.h"
 #include "tools/rig/tone_log.h"
 
@@ -16,12 +19,6 @@ namespace {
 
 using platform::HeadlessHost;
 using platform::ScriptedEvent;
-
-void write_text_file(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary);
-  file << text;
-  if (!file.flush()) throw std::runtime_error(path + ": cannot be written");
-}
 
 // Takes the script's shots and dumps; a capture that cannot be written ends the run.
 class Captures {
@@ -43,11 +40,13 @@ class Captures {
       if (line.command == ScriptLine::Command::shot) {
         const platform::IndexedImage& screen = host_.screen();
         if (settings_.keep_in_memory) result_.shots[line.file] = screen;
-        if (writes_file(line.file))
-          save(line.file, [&] { platform::write_png(line.file, screen); });
+        if (writes_file(line.file)) {
+          std::vector<std::uint8_t> png = platform::png_bytes(screen);
+          save(line.file, {reinterpret_cast<const char*>(png.data()), png.size()});
+        }
       } else {
         std::string json = state_json(context_);
-        if (writes_file(line.file)) save(line.file, [&] { write_text_file(line.file, json); });
+        if (writes_file(line.file)) save(line.file, json);
         if (settings_.keep_in_memory) result_.dumps[line.file] = std::move(json);
       }
     } catch (const std::exception& e) {
@@ -64,11 +63,10 @@ class Captures {
     return !settings_.keep_bare_names_in_memory || std::filesystem::path(name).has_parent_path();
   }
 
-  template <typename Write>
-  void save(const std::string& name, Write write) {
-    std::filesystem::path parent = std::filesystem::path(name).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent);
-    write();
+  void save(const std::string& name, std::string_view content) {
+    OutputFile file(name);
+    file.stream().write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.finish();
     if (settings_.keep_in_memory) result_.files_written.push_back(name);
   }
 
