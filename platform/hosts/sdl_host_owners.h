@@ -11,8 +11,6 @@ namespace kelvora::platform {
 
 struct SdlDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;

@@ -13,19 +13,13 @@
 // Depends on: SDL2 video and events. Cannot: open without a display (also not on the toolkit's
 // offscreen and dummy drivers unless SDL_VIDEODRIVER names them); move the real pointer while
 // it is outside the window; wait for the display's refresh.
-//
-// Measuring: with KELVORA_PRESENT_LOG naming a file, every left press is written there as
-// "press MS AT" with the event's own time stamp and when it was handled, and every newly uploaded
-// frame as "present MS" when its present has returned, both in milliseconds on the toolkit's clock;
-// the first present also as "shown S", in seconds on the system's monotonic clock, to time a start
-// from outside. Off otherwise.
+
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +27,7 @@
 
 #include "platform/frame.h"
 #include "platform/hosts/sdl_host_owners.h"
+#include "platform/hosts/sdl_host_present_log.h"
 #include "platform/hosts/window_place.h"
 #include "platform/mouse_driver.h"
 #include "platform/picture_rect.h"
@@ -40,23 +35,6 @@
 #include "platform/sharp_scaler.h"
 
 namespace kelvora::platform {
-
-// The measurement log; it lives as long as the host, across windows.
-class PresentLog {
- public:
-  PresentLog();  // opens the file KELVORA_PRESENT_LOG names, if any
-  void press(Uint32 timestamp_ms);
-  void present();
-
- private:
-  double now_ms() const;
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file_;
-  Uint64 counter_at_tick_zero_ = 0;  // the high-resolution counter when the clock read 0 ms
-  bool shown_ = false;
-};
 
 class SessionRecord;
 
