@@ -82,8 +82,6 @@ class Graphics {
 
   // Lines and outlines.
   void moveto(int x, int y) { cp_x_ = x, cp_y_ = y; }
-  int getx() const { return cp_x_; }
-  int gety() const { return cp_y_; }
   void lineto(int x, int y);
   void line(int x1, int y1, int x2, int y2);
   void rectangle(int left, int top, int right, int bottom);

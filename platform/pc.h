@@ -61,7 +61,6 @@ class Pc {
   void nosound();
   void delay(unsigned milliseconds);
   void sleep(unsigned seconds);
-  Micros logical_time() const { return time_; }
 
   // Run-time services.
   int rand() { return rng_.rand(); }

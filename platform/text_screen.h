@@ -44,9 +44,6 @@ class TextScreen {
   std::uint8_t at(int row, int column) const { return cells_[index(row, column)]; }
   // The bytes of a row, without the blanks at its end.
   std::string row_text(int row) const;
-  int cursor_row() const { return row_; }
-  int cursor_column() const { return column_; }
-  bool cursor_shown() const { return cursor_shown_; }
 
   // The picture, cursor included, as the hosts show it.
   Frame frame() const;

@@ -68,7 +68,8 @@ class FakeHost : public platform::Host {
   bool display_open = false;
   std::vector<Presented> presents;
   std::vector<Tone> tones;
-  std::vector<bool> polls;  // the idle flag of every poll_input
+  std::vector<bool> polls;    // the idle flag of every poll_input
+  std::vector<Micros> waits;  // the moment each wait lasted until: the PC's logical time then
   std::vector<std::pair<int, int>> pointer_moves;
   std::vector<Micros> resets;  // what each mouse reset said the program had waited
   std::string console, errors;
@@ -99,6 +100,7 @@ class FakeHost : public platform::Host {
   }
 
   void wait_until(Micros until, MouseDriver& mouse) override {
+    waits.push_back(until);
     deliver_until(until, mouse);
     clock = std::max(clock, until);
   }

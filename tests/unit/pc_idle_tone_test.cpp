@@ -45,7 +45,7 @@ TEST(PcIdleToneTest, AStallWhileTheSpeakerSoundsStretchesNoStep) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(host.tones[i].at, Micros(i) * 15'000) << i;
   EXPECT_EQ(host.clock, 90'000);
   pc.delay(1);
-  EXPECT_EQ(pc.logical_time(), 91'000);
+  EXPECT_EQ(host.waits.back(), 91'000);
   EXPECT_EQ(host.clock, 91'000);
 }
 

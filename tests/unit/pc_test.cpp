@@ -61,18 +61,17 @@ TEST_F(PcTest, TheMouseResetTellsTheTimeSpentInWaitsAlone) {
   pc.mouse({0, 0, 0, 0});
   ASSERT_EQ(host.resets.size(), 1u);
   EXPECT_EQ(host.resets[0], 1'006'000);
-  EXPECT_EQ(pc.logical_time(), 1'306'000);  // while the logical time caught up
+  EXPECT_EQ(host.waits.back(), 1'306'000);  // while the logical time caught up
 }
 
 TEST_F(PcTest, WaitsAddTheirLengthToLogicalTime) {
   host.clock = 5'000;
-  Pc fresh{host};
-  EXPECT_EQ(fresh.logical_time(), 5'000);
+  Pc fresh{host};  // starts at the host's time: 5 ms behind would not be caught up
   fresh.delay(30);
-  EXPECT_EQ(fresh.logical_time(), 35'000);
+  EXPECT_EQ(host.waits.back(), 35'000);
   EXPECT_EQ(host.clock, 35'000);
   fresh.sleep(2);
-  EXPECT_EQ(fresh.logical_time(), 2'035'000);
+  EXPECT_EQ(host.waits.back(), 2'035'000);
   EXPECT_EQ(host.clock, 2'035'000);
 }
 
@@ -88,8 +87,8 @@ TEST_F(PcTest, LogicalTimeCatchesUpOnlyWhenMoreThan20msBehind) {
     p.delay(10);
     h.clock += c.work;
     p.delay(5);
-    EXPECT_EQ(p.logical_time(), c.start + 5'000) << c.work;
-    EXPECT_EQ(h.clock, std::max(p.logical_time(), 10'000 + c.work)) << c.work;
+    EXPECT_EQ(h.waits.back(), c.start + 5'000) << c.work;
+    EXPECT_EQ(h.clock, std::max(c.start + 5'000, 10'000 + c.work)) << c.work;
   }
 }
 

@@ -460,7 +460,9 @@ TEST(ScriptRun, ToneLogFollowsTheVirtualClock) {
   };
   test::RigRun run = run_rig("wait 20\nclick", program);
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(rig::format_tone_log(run.tones),
+  std::ostringstream log;
+  for (const platform::ToneChange& tone : run.tones) rig::write_tone(log, tone);
+  EXPECT_EQ(log.str(),
             "0 440.13\n"
             "20 0.00\n"
             "40 1000.15\n"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,26 @@ std::string row_text(const TextScreen& screen, int row) {
 int pixel(const TextScreen& screen, int x, int y) {
   return screen.frame()
       .pixels[static_cast<std::size_t>(y) * TextScreen::kWidth + static_cast<std::size_t>(x)];
+}
+
+struct Cell {
+  int row, column;
+  bool operator==(const Cell&) const = default;
+};
+
+// Where the picture shows the cursor: the first cell whose underline rows are inked all
+// across, as no glyph these tests write is; none while it is hidden.
+std::optional<Cell> shown_cursor(const TextScreen& screen) {
+  for (int row = 0; row < TextScreen::kRows; ++row)
+    for (int column = 0; column < TextScreen::kColumns; ++column) {
+      bool underline = true;
+      for (int y = TextScreen::kCursorTop; underline && y <= TextScreen::kCursorBottom; ++y)
+        for (int x = 0; underline && x < kGlyphWidth; ++x)
+          underline =
+              pixel(screen, column * kGlyphWidth + x, row * kGlyphHeight + y) == TextScreen::kInk;
+      if (underline) return Cell{row, column};
+    }
+  return std::nullopt;
 }
 
 bool has_ink(const TextGlyph& glyph) {
@@ -52,8 +73,7 @@ TEST(TextScreen, BytesMoveTheCursorAsAConsoleDoes) {
     screen.write(c.written);
     EXPECT_EQ(row_text(screen, 0), c.row0) << c.name;
     EXPECT_EQ(row_text(screen, 1), c.row1) << c.name;
-    EXPECT_EQ(screen.cursor_row(), c.row) << c.name;
-    EXPECT_EQ(screen.cursor_column(), c.column) << c.name;
+    EXPECT_EQ(shown_cursor(screen), (Cell{c.row, c.column})) << c.name;
   }
 }
 
@@ -64,8 +84,7 @@ TEST(TextScreen, ScrollsUpAtTheBottomWithoutLeavingTheCursorBehind) {
   EXPECT_EQ(row_text(screen, 0), "line 1");
   EXPECT_EQ(row_text(screen, TextScreen::kRows - 2), "line 24");
   EXPECT_EQ(row_text(screen, TextScreen::kRows - 1), "");
-  EXPECT_EQ(screen.cursor_row(), TextScreen::kRows - 1);
-  EXPECT_EQ(screen.cursor_column(), 0);
+  EXPECT_EQ(shown_cursor(screen), (Cell{TextScreen::kRows - 1, 0}));
   // The row that went up held the cursor's underline in its first cell; only the glyph is
   // left there, and the underline is in the new bottom row.
   const int above = (TextScreen::kRows - 2) * kGlyphHeight;
@@ -118,39 +137,37 @@ TEST(TextScreen, CursorBlinksAndEveryChangeShowsItAgain) {
   EXPECT_EQ(pixel(screen, x, y), TextScreen::kInk);
   std::uint64_t version = screen.version();
   EXPECT_EQ(screen.blink(start + TextScreen::kBlinkHalf), start + 2 * TextScreen::kBlinkHalf);
-  EXPECT_FALSE(screen.cursor_shown());
+  EXPECT_FALSE(shown_cursor(screen));
   EXPECT_EQ(pixel(screen, x, y), TextScreen::kPaper);
   EXPECT_GT(screen.version(), version);
   EXPECT_EQ(screen.blink(start + 5 * TextScreen::kBlinkHalf / 2),
             start + 3 * TextScreen::kBlinkHalf);
-  EXPECT_TRUE(screen.cursor_shown());
+  EXPECT_TRUE(shown_cursor(screen));
 
   // Off, then written to: on at once, and the phase starts again at the next blink.
   screen.blink(start + 3 * TextScreen::kBlinkHalf);
-  ASSERT_FALSE(screen.cursor_shown());
+  ASSERT_FALSE(shown_cursor(screen));
   screen.write("!");
-  EXPECT_TRUE(screen.cursor_shown());
+  EXPECT_TRUE(shown_cursor(screen));
   EXPECT_EQ(pixel(screen, x + kGlyphWidth, y), TextScreen::kInk);
   const Micros later = start + 3 * TextScreen::kBlinkHalf + 10;
   EXPECT_EQ(screen.blink(later), later + TextScreen::kBlinkHalf);
-  EXPECT_TRUE(screen.cursor_shown());
+  EXPECT_TRUE(shown_cursor(screen));
 }
 
 TEST(TextScreen, EraseBackCrossesAWrappedLineAndResetClears) {
   TextScreen screen;
   screen.write(std::string(80, 'x'));
-  ASSERT_EQ(screen.cursor_row(), 1);
+  ASSERT_EQ(shown_cursor(screen), (Cell{1, 0}));
   screen.erase_back();
-  EXPECT_EQ(screen.cursor_row(), 0);
-  EXPECT_EQ(screen.cursor_column(), 79);
+  EXPECT_EQ(shown_cursor(screen), (Cell{0, 79}));
   EXPECT_EQ(row_text(screen, 0), std::string(79, 'x'));
 
   screen.reset();
   EXPECT_EQ(row_text(screen, 0), "");
-  EXPECT_EQ(screen.cursor_row(), 0);
-  EXPECT_EQ(screen.cursor_column(), 0);
+  EXPECT_EQ(shown_cursor(screen), (Cell{0, 0}));
   screen.erase_back();  // nothing before the top left
-  EXPECT_EQ(screen.cursor_column(), 0);
+  EXPECT_EQ(shown_cursor(screen), (Cell{0, 0}));
 }
 
 // ---- The console's line discipline --------------------------------------------------------
@@ -181,8 +198,7 @@ TEST_F(ConsoleTest, TypedLineEchoesAndBackspaceTakesBackOnlyWhatWasTyped) {
   EXPECT_EQ(row_text(screen, 0), "continue...");
   type("xy\r");
   EXPECT_FALSE(console.reading());
-  EXPECT_EQ(screen.cursor_row(), 1);
-  EXPECT_EQ(screen.cursor_column(), 0);
+  EXPECT_EQ(shown_cursor(screen), (Cell{1, 0}));
   EXPECT_TRUE(console.has_pending());
   EXPECT_EQ(console.take(), 'x');
   EXPECT_EQ(console.take(), 'y');

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ostream>
+#include <string>
 
 namespace kelvora::rig {
 
@@ -17,12 +18,6 @@ std::string line_of(const platform::ToneChange& tone) {
 }
 
 }  // namespace
-
-std::string format_tone_log(const std::vector<platform::ToneChange>& tones) {
-  std::string log;
-  for (const platform::ToneChange& tone : tones) log += line_of(tone);
-  return log;
-}
 
 void write_tone(std::ostream& log, const platform::ToneChange& tone) {
   log << line_of(tone);

@@ -3,14 +3,11 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
-#include <vector>
 
 #include "platform/hosts/headless_host.h"
 
 namespace kelvora::rig {
 
-std::string format_tone_log(const std::vector<platform::ToneChange>& tones);
 // One line of the log.
 void write_tone(std::ostream& log, const platform::ToneChange& tone);
 

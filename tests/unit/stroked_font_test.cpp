@@ -26,7 +26,7 @@ struct Ink {
   bool empty() const { return left > right; }
 };
 
-class TextTest : public ::testing::Test {
+class StrokedFontTest : public ::testing::Test {
  protected:
   void SetUp() override { start(VGAHI); }
 
@@ -68,6 +68,23 @@ class TextTest : public ::testing::Test {
     return ink();
   }
 
+  // The current position as the program uses it: where the next lineto starts. A line from
+  // it to the bottom right corner, in a colour no text here has, boxes from the position; the
+  // screen and the position are then put back.
+  std::pair<int, int> position() {
+    const int right = kScreenWidth - 1, bottom = g.height() - 1;
+    std::vector<std::uint8_t> saved(g.imagesize(0, 0, right, bottom));
+    g.getimage(0, 0, right, bottom, saved.data());
+    const int color = g.getcolor();
+    g.setcolor(LIGHTMAGENTA);
+    g.lineto(right, bottom);
+    const Ink line = ink(LIGHTMAGENTA);
+    g.setcolor(color);
+    g.putimage(0, 0, saved.data(), COPY_PUT);
+    g.moveto(line.left, line.top);
+    return {line.left, line.top};
+  }
+
   std::vector<std::uint8_t> screen() const {
     return {g.pixels(), g.pixels() + kScreenWidth * kMaxScreenHeight};
   }
@@ -80,7 +97,7 @@ class TextTest : public ::testing::Test {
 
 // --- The check of the linked font data -----------------------------------------------------
 
-TEST_F(TextTest, LinkedFontsAreSoundAndHoldTheirMetrics) {
+TEST_F(StrokedFontTest, LinkedFontsAreSoundAndHoldTheirMetrics) {
   for (const StrokeFont* font : {&linked_triplex_font, &linked_small_font}) {
     EXPECT_TRUE(stroke_font_sound(*font));
     EXPECT_EQ(font->glyph_count, kStrokeGlyphCount);
@@ -104,7 +121,7 @@ struct DamagedFont {
   }
 };
 
-TEST_F(TextTest, RegisteringRejectsDamagedFontData) {
+TEST_F(StrokedFontTest, RegisteringRejectsDamagedFontData) {
   struct Case {
     const char* what;
     void (*damage)(DamagedFont&);
@@ -151,7 +168,7 @@ TEST_F(TextTest, RegisteringRejectsDamagedFontData) {
   }
 }
 
-TEST_F(TextTest, ARejectedFontIsNotUsed) {
+TEST_F(StrokedFontTest, ARejectedFontIsNotUsed) {
   DamagedFont d;
   d.font.magic = 0;
   // Where no sound font was registered, the font number draws nothing.
@@ -174,19 +191,19 @@ TEST_F(TextTest, ARejectedFontIsNotUsed) {
   EXPECT_FALSE(ink().empty());
 }
 
-TEST_F(TextTest, TheDefaultFontDrawsNothing) {
+TEST_F(StrokedFontTest, TheDefaultFontDrawsNothing) {
   style(DEFAULT_FONT, 4, LEFT_TEXT, TOP_TEXT);
   g.moveto(50, 50);
   g.outtext("text");
   g.outtextxy(100, 100, "text");
   EXPECT_TRUE(ink().empty());
   EXPECT_EQ(g.textwidth("text"), 0);
-  EXPECT_EQ(g.getx(), 50);
+  EXPECT_EQ(position(), std::make_pair(50, 50));
 }
 
 // --- Sizes and measures ----------------------------------------------------------------------
 
-TEST_F(TextTest, TextGrowsWithEverySizeAndClampsOutsideOneToTen) {
+TEST_F(StrokedFontTest, TextGrowsWithEverySizeAndClampsOutsideOneToTen) {
   for (int font : {TRIPLEX_FONT, SMALL_FONT}) {
     SCOPED_TRACE(font);
     int last_width = 0, last_height = 0;
@@ -207,7 +224,7 @@ TEST_F(TextTest, TextGrowsWithEverySizeAndClampsOutsideOneToTen) {
   }
 }
 
-TEST_F(TextTest, AnUnknownFontNumberIsRefusedAndKeepsTheStyle) {
+TEST_F(StrokedFontTest, AnUnknownFontNumberIsRefusedAndKeepsTheStyle) {
   style(SMALL_FONT, 4, LEFT_TEXT, TOP_TEXT);
   int width = g.textwidth("abc");
   g.settextstyle(7, HORIZ_DIR, 9);
@@ -215,7 +232,7 @@ TEST_F(TextTest, AnUnknownFontNumberIsRefusedAndKeepsTheStyle) {
   EXPECT_EQ(g.textwidth("abc"), width);
 }
 
-TEST_F(TextTest, CharactersOutsideThePrintableRangeTakeNoRoomAndDrawNothing) {
+TEST_F(StrokedFontTest, CharactersOutsideThePrintableRangeTakeNoRoomAndDrawNothing) {
   style(SMALL_FONT, 4, LEFT_TEXT, TOP_TEXT);
   EXPECT_EQ(g.textwidth("a\nb\x7f\x80\xff"), g.textwidth("ab"));
   g.outtextxy(100, 100, "a\nb\x80");
@@ -226,7 +243,7 @@ TEST_F(TextTest, CharactersOutsideThePrintableRangeTakeNoRoomAndDrawNothing) {
 }
 
 // The running advance is scaled as a whole: a long string ends where its width says.
-TEST_F(TextTest, ALongStringEndsAtItsWidthWithoutDrift) {
+TEST_F(StrokedFontTest, ALongStringEndsAtItsWidthWithoutDrift) {
   for (int size : {1, 4, 5}) {
     SCOPED_TRACE(size);
     style(SMALL_FONT, size, LEFT_TEXT, TOP_TEXT);
@@ -240,7 +257,7 @@ TEST_F(TextTest, ALongStringEndsAtItsWidthWithoutDrift) {
 
 // --- Fit: every text where the program shows it -----------------------------------------------
 
-TEST_F(TextTest, ButtonLabelsFitTheirButtons) {
+TEST_F(StrokedFontTest, ButtonLabelsFitTheirButtons) {
   struct Case {
     std::string_view label;
     int width;
@@ -282,7 +299,7 @@ struct CentredText {
   int left, right, center;
 };
 
-TEST_F(TextTest, CentredTextsFitTheirFramesAndAreas) {
+TEST_F(StrokedFontTest, CentredTextsFitTheirFramesAndAreas) {
   const int frame_left = 220, frame_right = frame_left + 194;
   const int frame_center = (frame_left + frame_right) / 2;
   const CentredText cases[] = {
@@ -323,7 +340,7 @@ TEST_F(TextTest, CentredTextsFitTheirFramesAndAreas) {
   }
 }
 
-TEST_F(TextTest, OptionTextsEndBeforeTheRightEdge) {
+TEST_F(StrokedFontTest, OptionTextsEndBeforeTheRightEdge) {
   style(SMALL_FONT, 4, LEFT_TEXT, CENTER_TEXT);
   for (std::string_view text : {"colors may occure more than once", "colors are unique",
                                 "standard rating algorithm", "talvorn's rating algorithm"}) {
@@ -335,7 +352,7 @@ TEST_F(TextTest, OptionTextsEndBeforeTheRightEdge) {
   }
 }
 
-TEST_F(TextTest, TheTitleStaysBelowThePanelFrameOnTheShortScreen) {
+TEST_F(StrokedFontTest, TheTitleStaysBelowThePanelFrameOnTheShortScreen) {
   start(EGAHI);
   style(TRIPLEX_FONT, 5, CENTER_TEXT, BOTTOM_TEXT);
   EXPECT_GT(43 - g.textheight("KELVORA"), 7);
@@ -344,7 +361,7 @@ TEST_F(TextTest, TheTitleStaysBelowThePanelFrameOnTheShortScreen) {
   EXPECT_EQ(box.bottom, 43);
 }
 
-TEST_F(TextTest, ThePaletteHintStaysBelowAMarkedDisc) {
+TEST_F(StrokedFontTest, ThePaletteHintStaysBelowAMarkedDisc) {
   const std::string_view hint = " choose one of available colors by clicking...";
   struct Case {
     int mode, baseline, disc_bottom;
@@ -359,7 +376,7 @@ TEST_F(TextTest, ThePaletteHintStaysBelowAMarkedDisc) {
   }
 }
 
-TEST_F(TextTest, TheHintLinesAreClearOfEachOther) {
+TEST_F(StrokedFontTest, TheHintLinesAreClearOfEachOther) {
   start(EGAHI);
   style(SMALL_FONT, 5, CENTER_TEXT, CENTER_TEXT);
   g.setcolor(1);
@@ -372,7 +389,7 @@ TEST_F(TextTest, TheHintLinesAreClearOfEachOther) {
   EXPECT_LT(upper.bottom + 1, lower.top);
 }
 
-TEST_F(TextTest, LineNumbersAreLegibleElevenPixelsApart) {
+TEST_F(StrokedFontTest, LineNumbersAreLegibleElevenPixelsApart) {
   style(TRIPLEX_FONT, 1, CENTER_TEXT, CENTER_TEXT);
   EXPECT_GE(g.textheight("1"), 7);
   EXPECT_LT(g.textheight("1"), 11);
@@ -392,7 +409,7 @@ TEST_F(TextTest, LineNumbersAreLegibleElevenPixelsApart) {
 // --- Placement -------------------------------------------------------------------------------
 
 // "H" is symmetric and has no descender: its ink runs from the cap top to the baseline.
-TEST_F(TextTest, JustificationPlacesTheTextOnTheReferencePoint) {
+TEST_F(StrokedFontTest, JustificationPlacesTheTextOnTheReferencePoint) {
   struct Case {
     int horizontal, vertical;
   };
@@ -424,14 +441,14 @@ TEST_F(TextTest, JustificationPlacesTheTextOnTheReferencePoint) {
   }
 }
 
-TEST_F(TextTest, DescendersGoBelowTheBaseline) {
+TEST_F(StrokedFontTest, DescendersGoBelowTheBaseline) {
   style(SMALL_FONT, 4, CENTER_TEXT, BOTTOM_TEXT);
   Ink box = ink_of(300, 200, "gjpqy");
   EXPECT_GT(box.bottom, 200);
   EXPECT_LT(box.bottom, 200 + g.textheight("g"));
 }
 
-TEST_F(TextTest, OuttextAdvancesThePositionOnlyWhenLeftJustified) {
+TEST_F(StrokedFontTest, OuttextAdvancesThePositionOnlyWhenLeftJustified) {
   struct Case {
     int horizontal;
     bool advances;
@@ -441,14 +458,14 @@ TEST_F(TextTest, OuttextAdvancesThePositionOnlyWhenLeftJustified) {
     style(SMALL_FONT, 4, c.horizontal, TOP_TEXT);
     g.moveto(100, 150);
     g.outtext("abc");
-    EXPECT_EQ(g.getx(), c.advances ? 100 + g.textwidth("abc") : 100);
-    EXPECT_EQ(g.gety(), 150);
+    const std::pair<int, int> advanced{c.advances ? 100 + g.textwidth("abc") : 100, 150};
+    EXPECT_EQ(position(), advanced);
     g.outtextxy(10, 10, "abc");
-    EXPECT_EQ(g.getx(), c.advances ? 100 + g.textwidth("abc") : 100);
+    EXPECT_EQ(position(), advanced);
   }
 }
 
-TEST_F(TextTest, OuttextDrawsWhereOuttextxyDrawsAndContinuesTheLine) {
+TEST_F(StrokedFontTest, OuttextDrawsWhereOuttextxyDrawsAndContinuesTheLine) {
   style(TRIPLEX_FONT, 5, LEFT_TEXT, BOTTOM_TEXT);
   g.outtextxy(50, 100, "KEL");
   g.outtextxy(50 + g.textwidth("KEL"), 100, "VORA");
@@ -460,7 +477,7 @@ TEST_F(TextTest, OuttextDrawsWhereOuttextxyDrawsAndContinuesTheLine) {
   EXPECT_EQ(screen(), pieces);
 }
 
-TEST_F(TextTest, TextIsDrawnInTheLowFourBitsOfTheColour) {
+TEST_F(StrokedFontTest, TextIsDrawnInTheLowFourBitsOfTheColour) {
   style(SMALL_FONT, 4, LEFT_TEXT, TOP_TEXT);
   g.setcolor(0x1C);
   g.outtextxy(100, 100, "colour");
@@ -473,7 +490,7 @@ TEST_F(TextTest, TextIsDrawnInTheLowFourBitsOfTheColour) {
 }
 
 // Same call, same pixels: moving the reference point moves the picture and nothing else.
-TEST_F(TextTest, TheSameTextLooksTheSameWhereverItIsDrawn) {
+TEST_F(StrokedFontTest, TheSameTextLooksTheSameWhereverItIsDrawn) {
   const std::string_view text = "erase last line";
   for (int font : {TRIPLEX_FONT, SMALL_FONT}) {
     style(font, 4, CENTER_TEXT, CENTER_TEXT);
@@ -495,7 +512,7 @@ TEST_F(TextTest, TheSameTextLooksTheSameWhereverItIsDrawn) {
 
 // --- Clipping --------------------------------------------------------------------------------
 
-TEST_F(TextTest, TextAtTheEdgesIsClippedToTheScreen) {
+TEST_F(StrokedFontTest, TextAtTheEdgesIsClippedToTheScreen) {
   const std::string_view text = "clipped";
   style(TRIPLEX_FONT, 6, LEFT_TEXT, TOP_TEXT);
   const int width = g.textwidth(text), height = g.textheight(text);
@@ -529,7 +546,7 @@ TEST_F(TextTest, TextAtTheEdgesIsClippedToTheScreen) {
   }
 }
 
-TEST_F(TextTest, TextFarOffTheScreenDrawsNothing) {
+TEST_F(StrokedFontTest, TextFarOffTheScreenDrawsNothing) {
   style(TRIPLEX_FONT, 10, CENTER_TEXT, CENTER_TEXT);
   const std::string text(20, 'W');
   for (auto [x, y] : {std::pair{INT_MIN, 200}, std::pair{INT_MAX, 200}, std::pair{300, INT_MIN},
