@@ -1,16 +1,14 @@
-// Writing through a temporary file beside the target, named for this process so that rigs
+// Writing through a temporary file of this process's own beside the target, so that rigs
 // running at once never share one.
 #include "tools/rig/output_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/os/os.h"
 
 namespace kelvora::rig {
 
@@ -18,18 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opens a new empty file in `folder` under a name no other file has, and sets `path` to it;
-// -1 with errno set when none can be made.
-int make_temporary(const fs::path& folder, std::string& path) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    path = (folder / (".kelvora-rig-" + std::to_string(::getpid()) + "-" +
-                      std::to_string(counter++) + ".partial"))
-               .string();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
+std::string error_text(int error) {
+  return error != 0 ? std::strerror(error) : "cannot be written";
 }
 
 }  // namespace
@@ -44,12 +32,10 @@ OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type ch) {
 }
 
 bool OutputFile::Buffer::drain() {
-  for (const char* next = pbase(); error == 0 && next < pptr();) {
-    ssize_t written = ::write(fd, next, static_cast<std::size_t>(pptr() - next));
-    if (written >= 0)
-      next += written;
-    else if (errno != EINTR)
-      error = errno;
+  const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+  if (error == 0 && size > 0) {
+    errno = 0;
+    if (std::fwrite(pbase(), 1, size, file) != size) error = errno != 0 ? errno : EIO;
   }
   setp(block_.data(), block_.data() + block_.size());
   return error == 0;
@@ -57,20 +43,28 @@ bool OutputFile::Buffer::drain() {
 
 OutputFile::OutputFile(const std::string& path) : path_(path), target_(path) {
   std::error_code error;
-  fs::file_status status = fs::status(path, error);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    buffer_.fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (buffer_.fd < 0) fail(errno);
-    return;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status) || fs::is_regular_file(status)) {
+    // A link to a regular file keeps leading to it: the file it names is replaced.
+    if (fs::exists(status)) {
+      target_ = fs::canonical(path, error).string();
+      if (error) fail(error.message());
+    }
+    const fs::path folder = fs::path(target_).parent_path();
+    std::string why;
+    temporary_ =
+        os::make_temporary_file(folder.empty() ? "." : folder.string(), ".kelvora-rig-", why);
+    if (temporary_.empty()) fail(why);
+    // Readable as a new file is, not only by its owner as a temporary file starts.
+    fs::permissions(temporary_,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::others_read,
+                    error);
   }
-  // A link to a regular file keeps leading to it: the file it names is replaced.
-  if (fs::exists(status)) target_ = fs::canonical(path).string();
-  fs::path folder = fs::path(target_).parent_path();
-  buffer_.fd = make_temporary(folder.empty() ? fs::path(".") : folder, temporary_);
-  if (buffer_.fd < 0) {
-    temporary_.clear();
-    fail(errno);
-  }
+  errno = 0;
+  buffer_.file = os::open_file(temporary_.empty() ? path : temporary_, "wb");
+  if (buffer_.file == nullptr) fail(error_text(errno));
+  std::setvbuf(buffer_.file, nullptr, _IONBF, 0);
 }
 
 OutputFile::~OutputFile() {
@@ -79,24 +73,26 @@ OutputFile::~OutputFile() {
 
 void OutputFile::finish() {
   stream_.flush();
-  if (buffer_.error != 0) fail(buffer_.error);
-  int fd = buffer_.fd;
-  buffer_.fd = -1;
-  if (::close(fd) != 0) fail(errno);
-  if (!temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  if (buffer_.error != 0) fail(error_text(buffer_.error));
+  std::FILE* file = buffer_.file;
+  buffer_.file = nullptr;
+  errno = 0;
+  if (std::fclose(file) != 0) fail(error_text(errno));
+  if (!temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0)
+    fail(error_text(errno));
   temporary_.clear();
 }
 
 void OutputFile::discard() {
-  if (buffer_.fd >= 0) ::close(buffer_.fd);
-  buffer_.fd = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (buffer_.file != nullptr) std::fclose(buffer_.file);
+  buffer_.file = nullptr;
+  if (!temporary_.empty()) os::remove_file(temporary_);
   temporary_.clear();
 }
 
-void OutputFile::fail(int error) {
+void OutputFile::fail(const std::string& why) {
   discard();
-  throw std::runtime_error(path_ + ": " + std::strerror(error));
+  throw std::runtime_error(path_ + ": " + why);
 }
 
 }  // namespace kelvora::rig

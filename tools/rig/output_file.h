@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -29,11 +30,11 @@ class OutputFile {
   void finish();
 
  private:
-  // Writes to a descriptor in blocks, keeping the error of the first write that failed.
+  // Writes to an unbuffered file in blocks, keeping the error of the first write that failed.
   class Buffer : public std::streambuf {
    public:
     Buffer() { setp(block_.data(), block_.data() + block_.size()); }
-    int fd = -1;
+    std::FILE* file = nullptr;
     int error = 0;
 
    protected:
@@ -45,7 +46,7 @@ class OutputFile {
     std::array<char, 8192> block_;
   };
 
-  [[noreturn]] void fail(int error);
+  [[noreturn]] void fail(const std::string& why);
   void discard();
 
   std::string path_;       // the name given
