@@ -116,14 +116,19 @@ void HeadlessHost::poll_input(MouseDriver& mouse, bool idle) {
     return;
   }
   if (apply_due(mouse, true)) return;
-  if (!next_) throw RunEnded{kStatusScriptUsedUp};
+  if (!next_) {
+    if (settings_.hands_over_at_end) return;
+    throw RunEnded{kStatusScriptUsedUp};
+  }
   now_ = next_due_;
   apply_due(mouse, true);
 }
 
 void HeadlessHost::wait_until(Micros until, MouseDriver& mouse) {
   const Micros start = now_;
+  Micros last_step = now_;
   while (step_due(until)) {
+    last_step = next_due_;
     const ScriptedEvent event = *next_;
     if (event.kind == ScriptedEvent::Kind::capture) {
       // Due when this wait began, so not passed by it: taken at the next wait for input.
@@ -135,6 +140,8 @@ void HeadlessHost::wait_until(Micros until, MouseDriver& mouse) {
     }
     finish_step(next_due_);
   }
+  // The rest of a wait the script ends in is the next host's.
+  if (started_ && !next_ && settings_.hands_over_at_end) until = std::min(until, last_step);
   now_ = std::max(now_, until);
 }
 

@@ -54,6 +54,9 @@ class HeadlessHost final : public Host {
     // Keep every tone change for tones(); otherwise they only go to the tone handler.
     bool keep_tones = false;
     HostSettings host{};  // the aids; the paths are not used
+    // Once the script is used up, a wait for input returns instead of ending the run and a
+    // wait ends at the last step: another host takes over from there (ContinuingHost).
+    bool hands_over_at_end = false;
   };
   // The next step of the mouse timeline; nothing once the script is used up. Steps are taken
   // one at a time as they come due, so a script of any length costs no memory of its own.
@@ -73,6 +76,10 @@ class HeadlessHost final : public Host {
   const std::vector<ToneChange>& tones() const { return tones_; }
   // The last frame presented, without the cursor.
   const IndexedImage& screen() const { return screen_; }
+  // Whether the script has started and has no step left.
+  bool script_used_up() const { return started_ && !next_; }
+  // What the speaker plays now (0: silence).
+  double tone_hz() const { return tone_hz_; }
   // The script line of the first step of a line that has not started yet; nothing when every
   // line has. Reads on in the script past the later half of a line already started.
   std::optional<int> first_line_left();
