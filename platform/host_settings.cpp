@@ -126,6 +126,10 @@ void apply_arguments(HostSettings& settings, const std::vector<std::string>& wor
     const std::string_view option = std::string_view(word).substr(2);
     const std::size_t equals = option.find('=');
     const std::string_view name = option.substr(0, equals);
+    if (option == "continue") {
+      settings.continue_game = true;
+      continue;
+    }
     const Choice* choice = choice_named(name);
     if (choice == nullptr) {
       problems.push_back("Kelvora: unknown option " + printable_quoted(word) + " is ignored");

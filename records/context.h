@@ -25,6 +25,8 @@ struct Context {
   Layout layout;
   std::optional<OpenDialog> open_dialog;  // the dialog box waiting for an answer, if any
   WaitingOn waiting_on = WaitingOn::none;
+  // The host ended the run (the window closed, a signal) before the program did.
+  bool run_cut = false;
 };
 
 // Says which screen waits for clicks for as long as it lives, then gives back the one before:

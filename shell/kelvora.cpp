@@ -99,6 +99,7 @@ int run_kelvora(Context& c, int argc, const char* const* argv, const LinkedData&
     c.pc.flush();
     return kStatusLost;
   } catch (const RunEnded& ended) {
+    c.run_cut = true;
     c.gr.closegraph();
     c.pc.flush();
     return ended.status;

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -103,6 +104,8 @@ struct SdlHost::Impl {
       if (record != nullptr) record->finish();
     } catch (...) {  // the run unwinds, perhaps because memory ran out: what came is kept
     }
+    // A run that ends without saying how (an unexpected error) leaves nothing to continue.
+    if (!kept_temporary.empty()) os::remove_file(kept_temporary);
   }
 
   HostSettings settings;
@@ -111,6 +114,13 @@ struct SdlHost::Impl {
   SdlLibrary library;
   PresentLog present_log;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> record_file{nullptr, std::fclose};
+  // The run's own record, kept to be continued: written as it goes into a file of its own
+  // beside the kept one, which it replaces only once the run has been cut.
+  std::string kept_path = kept_session_path();
+  std::string kept_temporary;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> kept_file{nullptr, std::fclose};
+  std::optional<KeptSession> continued;  // the record this run continues
+  Micros waited_at_reset = 0;
   std::unique_ptr<SessionRecord> record;
   SdlSpeaker speaker{settings.sound};
   std::string display_failure;
@@ -161,17 +171,40 @@ struct SdlHost::Impl {
   // With KELVORA_RECORD naming a file, the session is recorded there; a file that cannot be
   // written is one line on standard error and the game goes on.
   std::unique_ptr<SessionRecord> open_record(std::vector<std::string> program_arguments) {
-    const char* path = settings.record_path.c_str();
-    if (*path == '\0') return nullptr;
-    record_file.reset(os::open_file(path, "w"));
-    if (!record_file) {
-      std::string line = "Kelvora: the session is not recorded: " + std::string(path) + ": " +
-                         std::strerror(errno) + "\n";
-      std::fputs(line.c_str(), stderr);
-      return nullptr;
+    std::vector<std::FILE*> outs;
+    if (const char* path = settings.record_path.c_str(); *path != '\0') {
+      record_file.reset(os::open_file(path, "w"));
+      if (record_file) {
+        outs.push_back(record_file.get());
+      } else {
+        std::string line = "Kelvora: the session is not recorded: " + std::string(path) + ": " +
+                           std::strerror(errno) + "\n";
+        std::fputs(line.c_str(), stderr);
+      }
     }
+    if (open_kept_file()) outs.push_back(kept_file.get());
+    if (outs.empty()) return nullptr;
     return std::make_unique<SessionRecord>(
-        record_file.get(), [] { return SdlHost::monotonic_now(); }, std::move(program_arguments));
+        std::move(outs), [] { return SdlHost::monotonic_now(); }, std::move(program_arguments));
+  }
+
+  // A file of the run's own beside the kept record; without one the run cannot be continued,
+  // which one line says.
+  bool open_kept_file() {
+    if (kept_path.empty()) return false;
+    const std::string folder = std::filesystem::path(kept_path).parent_path().string();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::string why = error ? error.message() : "";
+    if (!error) kept_temporary = os::make_temporary_file(folder, "session.new-", why);
+    if (!kept_temporary.empty()) kept_file.reset(os::open_file(kept_temporary, "w"));
+    if (kept_file) return true;
+    if (why.empty()) why = std::strerror(errno);
+    std::fputs(
+        ("Kelvora: this game cannot be continued later: " + folder + ": " + why + "\n").c_str(),
+        stderr);
+    if (!kept_temporary.empty()) os::remove_file(std::exchange(kept_temporary, {}));
+    return false;
   }
 
   // A setting the player changed with a key: for this run and, in the settings file, the next.
@@ -275,6 +308,37 @@ Micros SdlHost::now() {
 
 // While a session is recorded, the calendar the replay will tell, which is the real one to
 // within the script's millisecond steps.
+void SdlHost::continue_session(KeptSession kept) {
+  impl_->continued = std::move(kept);
+}
+
+void SdlHost::resume_session(std::int64_t script_ms, std::int64_t script_length_ms) {
+  if (impl_->record != nullptr && impl_->continued)
+    impl_->record->resume(*impl_->continued, impl_->waited_at_reset, script_ms, script_length_ms);
+}
+
+void SdlHost::end_session(const std::string& cut) {
+  Impl& i = *impl_;
+  if (i.record != nullptr) i.record->finish(cut);
+  i.kept_file.reset();
+  if (i.kept_temporary.empty()) return;
+  const std::string temporary = std::exchange(i.kept_temporary, {});
+  if (cut.empty()) {
+    os::remove_file(temporary);
+    if (i.continued) os::remove_file(i.kept_path);
+    return;
+  }
+  // Put in place whole: the kept record is the old one or this one, never a piece.
+  std::string text, why;
+  bool kept = os::read_file(temporary, kLongestKeptSession, text, why) == os::ReadResult::read &&
+              os::replace_file(i.kept_path, text, why);
+  os::remove_file(temporary);
+  if (!kept)
+    std::fputs(("Kelvora: this game cannot be continued later: " + i.kept_path + ": " + why + "\n")
+                   .c_str(),
+               stderr);
+}
+
 std::int64_t SdlHost::calendar_time() {
   if (impl_->record != nullptr && impl_->record->started()) return impl_->record->calendar_time();
   return static_cast<std::int64_t>(std::time(nullptr));
@@ -282,6 +346,11 @@ std::int64_t SdlHost::calendar_time() {
 
 void SdlHost::mouse_reset(Micros waited) {
   if (impl_->record == nullptr) return;
+  // A continued run's record resumes once it has caught up.
+  if (impl_->continued) {
+    impl_->waited_at_reset = waited;
+    return;
+  }
   std::int64_t epoch_micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                   std::chrono::system_clock::now().time_since_epoch())
                                   .count();

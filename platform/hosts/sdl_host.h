@@ -14,6 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/host_settings.h"
+#include "platform/hosts/session_record.h"
 
 namespace kelvora::platform {
 
@@ -51,6 +52,17 @@ class SdlHost : public Host {
   // click or its close. `show` presents the screen and says when its picture next changes.
   // Returns the status to end with: the program's, or 128 + a signal that came meanwhile.
   int hold_last_screen(int status, const std::function<Micros()>& show);
+
+  // The run is kept, from the mouse reset on, to be continued later (kept_session_path(),
+  // beside KELVORA_RECORD's record when that is set). This run continues `kept`: its record
+  // starts with the whole of it once resume_session says the replay has caught up, having
+  // played `script_ms` of a script `script_length_ms` long.
+  void continue_session(KeptSession kept);
+  void resume_session(std::int64_t script_ms, std::int64_t script_length_ms);
+  // After the run: `cut` (where it stood, as the record ends with it) when the run was cut and
+  // can be continued, which puts this run's record in place of the kept one; empty when the
+  // program ended the run, which drops it (and the record this run continued).
+  void end_session(const std::string& cut);
 
   // The host's monotonic clock, which now() reads.
   static Micros monotonic_now();

@@ -11,6 +11,11 @@
 // is told the calendar time the replay will tell it: the same to within the script's
 // millisecond steps, and the same seed for every secret.
 //
+// A record kept to be continued ends, when the run was cut, with a line saying where: the
+// digests of the screen and the game state then (`# cut: screen HEX state HEX`). A continued
+// run's record starts with the whole of the record it continues, so that it is continued or
+// replayed in turn from the first game.
+//
 // Free of any toolkit; the lines are written as they come, so a session cut short keeps what
 // came before.
 #pragma once
@@ -20,18 +25,37 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
 
 namespace kelvora::platform {
 
+// A record as read back: what continuing it needs.
+struct KeptSession {
+  std::int64_t start = 0;              // the replay's calendar at virtual time 0 (--time)
+  std::vector<std::string> arguments;  // the program's arguments
+  std::string script;                  // the lines that replay the session, as the rig reads them
+  std::string cut;                     // where it was cut ("screen HEX state HEX"); empty if not
+};
+
+// The record `text` holds; nothing, with what is wrong in `why`, when it is not a record of this
+// program (another header), or has no end line (cut short).
+std::optional<KeptSession> read_kept_session(std::string_view text, std::string& why);
+
+// Where the desktop program keeps the record of a run that was cut: "session" in the state
+// folder; empty when there is none.
+std::string kept_session_path();
+// The longest kept record read back.
+inline constexpr std::size_t kLongestKeptSession = 64 * 1024 * 1024;
+
 class SessionRecord {
  public:
   static constexpr Micros kStep = 20'000;  // a mouse line's length in the script
 
-  // Writes to `out` (not owned); `monotonic` is the host's clock.
-  SessionRecord(std::FILE* out, std::function<Micros()> monotonic,
+  // Writes each line to every one of `outs` (not owned); `monotonic` is the host's clock.
+  SessionRecord(std::vector<std::FILE*> outs, std::function<Micros()> monotonic,
                 std::vector<std::string> program_arguments);
   SessionRecord(const SessionRecord&) = delete;
   SessionRecord& operator=(const SessionRecord&) = delete;
@@ -44,11 +68,18 @@ class SessionRecord {
   void released(int button);
   void released_all();
 
+  // Instead of a reset: a continued session that has caught up on `kept`, whose script the
+  // replay has played `script_ms` of, its clock having stood at `clock_at_reset` at the reset.
+  // The record starts with the whole of `kept`; what comes now follows it.
+  void resume(const KeptSession& kept, Micros clock_at_reset, std::int64_t script_ms,
+              std::int64_t script_length_ms);
+
   bool started() const { return started_; }
   // Seconds since the epoch, as the replay tells them now.
   std::int64_t calendar_time() const;
-  // Writes a motion still held back and the closing line.
-  void finish();
+  // Writes a motion still held back, where the run was cut (`cut`, when not empty) and the
+  // closing line.
+  void finish(const std::string& cut = "");
 
   // The command that replays the session, for its first lines.
   static std::string replay_command(std::int64_t start, const std::vector<std::string>& arguments);
@@ -57,9 +88,10 @@ class SessionRecord {
   // The script's time (ms from the reset) at which an event that came now is due.
   std::int64_t due_now() const;
   void line(std::int64_t due, const std::string& text);
+  void write(const std::string& text);
   void flush_motion();
 
-  std::FILE* out_;
+  std::vector<std::FILE*> outs_;
   std::function<Micros()> monotonic_;
   std::vector<std::string> arguments_;
   bool started_ = false;

@@ -95,6 +95,9 @@ class StandardInput {
 // The folder the program's settings are kept in: $XDG_CONFIG_HOME/kelvora, by default
 // ~/.config/kelvora; on Windows %APPDATA%\Kelvora. Empty when it cannot be known.
 std::string settings_folder();
+// The folder a run keeps its session in, to be continued: $XDG_STATE_HOME/kelvora, by default
+// ~/.local/state/kelvora; on Windows %LOCALAPPDATA%\Kelvora. Empty when it cannot be known.
+std::string state_folder();
 // The user's pictures folder: as `xdg-user-dir PICTURES` names it when that is a folder, else
 // the home folder; on Windows the Pictures known folder. Empty when none is known.
 std::string pictures_folder();

@@ -251,6 +251,16 @@ std::string settings_folder() {
   return base + "/kelvora";
 }
 
+std::string state_folder() {
+  std::string base = absolute_variable("XDG_STATE_HOME");
+  if (base.empty()) {
+    std::string home = absolute_variable("HOME");
+    if (home.empty()) return "";
+    base = home + "/.local/state";
+  }
+  return base + "/kelvora";
+}
+
 std::string pictures_folder() {
   if (std::string named = ask_xdg_user_dir(); is_folder(named)) return named;
   const char* home = std::getenv("HOME");

@@ -247,14 +247,14 @@ class Recording {
   Recording(std::int64_t epoch_micros, Micros waited, std::vector<std::string> args = {})
       : file_(std::tmpfile()),
         record_(
-            file_, [this] { return clock; }, std::move(args)) {
+            {file_}, [this] { return clock; }, std::move(args)) {
     record_.reset(epoch_micros, waited);
   }
   ~Recording() { std::fclose(file_); }
   SessionRecord* operator->() { return &record_; }
   SessionRecord& record() { return record_; }
-  std::string text() {
-    record_.finish();
+  std::string text(const std::string& cut = "") {
+    record_.finish(cut);
     std::fflush(file_);
     std::rewind(file_);
     std::string out;
@@ -371,6 +371,69 @@ TEST(SessionRecordTest, TheReplayTellsTheProgramTheSameCalendar) {
       EXPECT_GE(seen[static_cast<std::size_t>(i)], (real - 25'000) / 1'000'000) << i;
       EXPECT_LE(seen[static_cast<std::size_t>(i)], (real + 25'000) / 1'000'000) << i;
     }
+  }
+}
+
+// A cut run's record reads back whole, and a run that continues it starts its own record with
+// all of it: what comes then follows at its own time from where the replay stood.
+TEST(SessionRecordTest, AKeptRecordIsReadBackAndContinued) {
+  Recording r(1'700'000'000'000'000, 42'000, {"-h20", "it's", "--symbols"});
+  r.clock += 300'000;
+  r->pressed(MouseDriver::kLeft);
+  r.clock += 50'000;
+  r->released(MouseDriver::kLeft);
+  const std::string text = r.text("screen 0123 state 4567");
+  std::string why;
+  std::optional<KeptSession> kept = read_kept_session(text, why);
+  ASSERT_TRUE(kept) << why;
+  EXPECT_EQ(kept->start, 1'699'999'999);
+  EXPECT_EQ(kept->arguments, (std::vector<std::string>{"-h20", "it's", "--symbols"}));
+  EXPECT_EQ(kept->cut, "screen 0123 state 4567");
+  EXPECT_EQ(lines_of(kept->script), lines_of(text));
+
+  // The replay caught up 400 ms into the script; 100 ms later the player clicks.
+  std::FILE* file = std::tmpfile();
+  Micros clock = 5'000'000;
+  SessionRecord continued({file}, [&] { return clock; }, {"--continue"});
+  continued.resume(*kept, 42'000, 400, 391);
+  clock += 100'000;
+  continued.pressed(MouseDriver::kRight);
+  continued.finish();
+  std::rewind(file);
+  std::string again;
+  for (int c; (c = std::fgetc(file)) != EOF;) again += static_cast<char>(c);
+  std::fclose(file);
+  std::optional<KeptSession> reread = read_kept_session(again, why);
+  ASSERT_TRUE(reread) << why << again;
+  EXPECT_EQ(reread->arguments, kept->arguments);
+  EXPECT_EQ(reread->cut, "");
+  std::vector<std::string> expected = lines_of(text);
+  expected.insert(expected.end(), {"wait 100", "press 2"});
+  EXPECT_EQ(lines_of(again), expected);
+}
+
+TEST(SessionRecordTest, WhatIsNotAWholeRecordOfOursIsRefused) {
+  Recording r(1'700'000'000'000'000, 0, {"-h20"});
+  r->pressed(MouseDriver::kLeft);
+  const std::string whole = r.text("screen 1 state 2");
+  const std::string header_end = "from the mouse reset on.\n";
+  const std::size_t body = whole.find(header_end) + header_end.size();
+  struct Case {
+    std::string text;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"", "not a session recorded by Kelvora"},
+      {"click 10 10\n", "not a session recorded by Kelvora"},
+      {whole.substr(0, whole.size() - 25), "cut short"},
+      {whole + "click 1 1\n", "goes on after its end"},
+      {std::string(whole).replace(whole.find("--time ") + 7, 1, "x"), "replay command is damaged"},
+      {std::string(whole).replace(body - header_end.size(), 4, "frob"), "header is damaged"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_FALSE(read_kept_session(c.text, why)) << c.why;
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
   }
 }
 
