@@ -404,23 +404,19 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
       break;
     case SDL_WINDOWEVENT_MOVED:
       note_place();
+      follow_resting_pointer();
       break;
     case SDL_WINDOWEVENT_LEAVE:
       if (pointer_over_picture_) dirty_ = true;
       pointer_over_picture_ = false;
+      pointer_on_screen_.reset();
       SDL_ShowCursor(SDL_ENABLE);
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
       note_place();
       redraw_all();
-      // The picture moved under a resting pointer (full screen on or off, say): whether our
-      // cursor is drawn follows where the pointer is now, not where it was last reported.
-      int pointer_x = 0, pointer_y = 0, window_x = 0, window_y = 0;
-      SDL_GetGlobalMouseState(&pointer_x, &pointer_y);
-      SDL_GetWindowPosition(window_.get(), &window_x, &window_y);
-      track_pointer(pointer_x - window_x, pointer_y - window_y);
+      follow_resting_pointer();
       break;
-    }
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -432,7 +428,11 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
 }
 
 // Our cursor is drawn, and the system's hidden, while the pointer is over the graphics screen.
+// Where the pointer is on the screen is kept for when the window moves under it.
 void SdlWindow::track_pointer(int window_x, int window_y) {
+  Point window_at;
+  SDL_GetWindowPosition(window_.get(), &window_at.x, &window_at.y);
+  pointer_on_screen_ = Point{window_at.x + window_x, window_at.y + window_y};
   OutputPoint at = to_output(window_x, window_y);
   PictureRect r = output_picture_rect();
   bool over = at.x >= r.x && at.x < r.x + r.w && at.y >= r.y && at.y < r.y + r.h;
@@ -440,6 +440,18 @@ void SdlWindow::track_pointer(int window_x, int window_y) {
   pointer_over_picture_ = over;
   dirty_ = true;
   show_system_cursor();
+}
+
+// The picture moved on the screen under a pointer that need not move (the window moved or
+// changed its size, full screen on or off): whether our cursor is drawn follows where the
+// pointer rests, not the window point it was last reported at. Every move and size change the
+// window reports comes here, the last one too, so the cursor ends where the picture settled.
+// (The toolkit's own query of the pointer on the screen can answer from a stale cache.)
+void SdlWindow::follow_resting_pointer() {
+  if (!pointer_on_screen_ || SDL_GetMouseFocus() != window_.get()) return;
+  Point window_at;
+  SDL_GetWindowPosition(window_.get(), &window_at.x, &window_at.y);
+  track_pointer(pointer_on_screen_->x - window_at.x, pointer_on_screen_->y - window_at.y);
 }
 
 void SdlWindow::show_system_cursor() {

@@ -95,6 +95,7 @@ class SdlWindow {
   void handle(const SDL_Event& event, MouseDriver* mouse);
   void handle_window_event(const SDL_WindowEvent& event, MouseDriver* mouse);
   void track_pointer(int window_x, int window_y);
+  void follow_resting_pointer();
   void type(const SDL_Event& event);
   void show_system_cursor();
 
@@ -124,7 +125,8 @@ class SdlWindow {
   bool cursor_visible_ = false;
   int cursor_x_ = 0, cursor_y_ = 0;
   bool pointer_over_picture_ = false;
-  std::optional<Point> warp_target_;  // where our own pointer move lands, not real motion
+  std::optional<Point> pointer_on_screen_;  // where the pointer was last seen over the window
+  std::optional<Point> warp_target_;        // where our own pointer move lands, not real motion
   bool showing_text_ = false;
   std::string typed_;
   bool closed_ = false;

@@ -8,6 +8,9 @@ Cases:
                     captures at 2x and 1x equal the framebuffer, the cursor is drawn over the
                     picture only, a press after the program moved the pointer lands there,
                     and a close request ends the run with status 0
+  resting-pointer   the picture moved under a pointer that rests (the window moved, no pointer
+                    motion): our cursor goes when the pointer is left on a black bar, and comes
+                    back when the picture is under it again
   ega               the same mapping for the 640 x 350 screen stretched to 4:3
   no-display        without a display graphresult is negative; the dummy driver on request
   console           standard input read to its end; an interrupt ends a read and a wait for
@@ -124,6 +127,37 @@ def case_window(args):
             x.park_pointer()
             capture_equals(x, window, framebuffer, 1, "capture-1x.ppm", args.work)
 
+            close_ends_with_zero(args, x, window, probe)
+
+
+def case_resting_pointer(args):
+    require("Xvfb", "xdotool", "import")
+    with XServer() as x:
+        probe, _ = start_picture(args, x.env)
+        with probe:
+            window = x.find_window("Kelvora")
+            # 1120 x 720 shows the picture 1.5 times enlarged between bars of 80 columns; the
+            # window has room to move on the screen.
+            x.resize(window, 1120, 720)
+            left, top = 100, 100
+            x.tool("xdotool", "windowmove", window, str(left), str(top))
+            x.park_pointer()
+            time.sleep(0.3)
+            bare = x.capture(window)
+
+            def shows(what, expected_bare):
+                deadline = time.monotonic() + 3
+                while (x.capture(window).data == bare.data) != expected_bare:
+                    check(time.monotonic() < deadline, what)
+                    time.sleep(0.1)
+
+            x.move(window, 90, 360)  # over the picture, by its left edge
+            shows("no cursor drawn with the pointer over the picture", False)
+            # The window moves right under the pointer, which is then on the left bar.
+            x.tool("xdotool", "windowmove", window, str(left + 20), str(top))
+            shows("our cursor stays drawn with the pointer on a bar", True)
+            x.tool("xdotool", "windowmove", window, str(left), str(top))
+            shows("no cursor drawn with the picture back under the pointer", False)
             close_ends_with_zero(args, x, window, probe)
 
 
@@ -307,7 +341,8 @@ def case_sound_under_load(args):
 
 
 def main():
-    cases = {"window": case_window, "ega": case_ega, "no-display": case_no_display,
+    cases = {"window": case_window, "resting-pointer": case_resting_pointer, "ega": case_ega,
+             "no-display": case_no_display,
              "console": case_console,
              "sound": case_sound, "sound-under-load": case_sound_under_load}
     return run_command_line(cases, ("--probe", "--close-request", "--work"))
