@@ -5,6 +5,7 @@
 
 #include "platform/hosts/host_settings_file.h"
 #include "platform/hosts/sdl_host.h"
+#include "platform/os/os.h"
 #include "shell/kelvora.h"
 #include "shell/last_resort.h"
 
@@ -12,9 +13,12 @@ int main(int argc, char** argv) {
   kelvora::install_terminate_handler();
   return kelvora::run_guarded(
       [&] {
+        // First: a request to end the run ends it at every point of the start.
+        kelvora::os::EndingRequests ending_requests;
         const std::vector<std::string> words(argv + 1, argv + argc);
         const std::string settings_path = kelvora::platform::settings_file_path();
         kelvora::platform::SdlHost host(
+            ending_requests,
             kelvora::platform::read_desktop_settings(settings_path, words, std::cerr),
             settings_path, words);
         kelvora::platform::Pc pc(host);

@@ -7,12 +7,13 @@
 // waits. One window serves the whole run: made at the start, it appears with the first
 // picture (the text screen's introduction), shows the graphics screen while graphics are on
 // and the text screen again after them. A console read takes a line typed in the window or a line
-// of standard input; while the window can still deliver a line, the end of standard input alone
-// does not end the read, so a program started from a desktop menu waits for its player. An
-// interrupt (Ctrl+C), SIGTERM or SIGHUP ends the run with status 128 + the signal at the next wait,
-// query or read: the speaker falls silent at once, and a terminal's next prompt starts on a line of
-// its own. Writes to a closed output are dropped (SIGPIPE is ignored from the host's start on), so
-// the game plays on.
+// of standard input (read in blocks; a line keeps what the console's line holds); while the window
+// can still deliver a line, the end of standard input alone does not end the read, so a program
+// started from a desktop menu waits for its player. An interrupt (Ctrl+C), SIGTERM or SIGHUP ends
+// the run with status 128 + the signal at the next wait, query or read (during the start, at
+// once): the speaker falls silent at once. However the run ends, a terminal's next prompt starts
+// on a line of its own. Writes to a closed output are dropped (SIGPIPE is ignored from the start
+// on), so the game plays on.
 //
 // Depends on: SDL2 (video, events, audio) and the operating system seam (platform/os/os.h).
 //
@@ -87,11 +88,12 @@ class SdlLibrary {
 }  // namespace
 
 // Declared in the order they start, so they end in reverse: the window closes, the speaker
-// plays out, the toolkit shuts down and the signals are given back last.
+// plays out and the toolkit shuts down.
 struct SdlHost::Impl {
-  Impl(HostSettings host_settings, std::string host_settings_path,
+  Impl(os::EndingRequests& requests, HostSettings host_settings, std::string host_settings_path,
        std::vector<std::string> program_arguments)
-      : settings(std::move(host_settings)),
+      : ending_requests(requests),
+        settings(std::move(host_settings)),
         settings_path(std::move(host_settings_path)),
         record(open_record(std::move(program_arguments))) {
     // Up to here a request to end has ended the process at once.
@@ -100,6 +102,7 @@ struct SdlHost::Impl {
   }
   ~Impl() {
     close_window();
+    end_console_line();
     try {
       if (record != nullptr) record->finish();
     } catch (...) {  // the run unwinds, perhaps because memory ran out: what came is kept
@@ -108,9 +111,9 @@ struct SdlHost::Impl {
     if (!kept_temporary.empty()) os::remove_file(kept_temporary);
   }
 
+  os::EndingRequests& ending_requests;
   HostSettings settings;
   std::string settings_path;
-  os::EndingRequests ending_requests;
   SdlLibrary library;
   PresentLog present_log;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> record_file{nullptr, std::fclose};
@@ -223,9 +226,16 @@ struct SdlHost::Impl {
     const int status = ending_requests.status();
     if (status == 0) return;
     speaker.stop();
-    if (!console_at_line_start && os::is_terminal(os::Stream::output)) std::fputc('\n', stdout);
-    std::fflush(stdout);
+    end_console_line();
     throw RunEnded{status};
+  }
+
+  // A terminal's next prompt starts on a line of its own, whatever the program wrote last; to
+  // anything else the program's bytes go exactly as they are.
+  void end_console_line() {
+    if (!console_at_line_start && os::is_terminal(os::Stream::output)) std::fputc('\n', stdout);
+    console_at_line_start = true;
+    std::fflush(stdout);
   }
 
   // Delivers what came; with no window nothing can come.
@@ -241,9 +251,9 @@ struct SdlHost::Impl {
   }
 };
 
-SdlHost::SdlHost(HostSettings settings, std::string settings_path,
-                 std::vector<std::string> program_arguments)
-    : impl_(std::make_unique<Impl>(std::move(settings), std::move(settings_path),
+SdlHost::SdlHost(os::EndingRequests& ending_requests, HostSettings settings,
+                 std::string settings_path, std::vector<std::string> program_arguments)
+    : impl_(std::make_unique<Impl>(ending_requests, std::move(settings), std::move(settings_path),
                                    std::move(program_arguments))) {}
 SdlHost::~SdlHost() = default;
 

@@ -15,18 +15,20 @@
 #include "platform/host.h"
 #include "platform/host_settings.h"
 #include "platform/hosts/session_record.h"
+#include "platform/os/os.h"
 
 namespace kelvora::platform {
 
 class SdlHost : public Host {
  public:
   // Opens the sound device unless the settings turn sound off (or notes on standard error why
-  // the run stays silent), takes over the requests that end a run (SIGINT, SIGTERM, SIGHUP; writes
-  // to a closed pipe are dropped). One host per process. A setting changed by a key is kept in
-  // `settings_path` (none when empty). The program's arguments go into the replay command of a
-  // recorded session.
-  explicit SdlHost(HostSettings settings = {}, std::string settings_path = {},
-                   std::vector<std::string> program_arguments = {});
+  // the run stays silent). The requests that end a run were taken over before anything of the
+  // start (`ending_requests`, which outlives the host): while the host is made they end the
+  // process at once, and from then on the run at the next wait, query or read. One host per
+  // process. A setting changed by a key is kept in `settings_path` (none when empty). The
+  // program's arguments go into the replay command of a recorded session.
+  explicit SdlHost(os::EndingRequests& ending_requests, HostSettings settings = {},
+                   std::string settings_path = {}, std::vector<std::string> program_arguments = {});
   // Lets the queued tones play out first, for a bounded time (not after a signal).
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;

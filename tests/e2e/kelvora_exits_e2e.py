@@ -12,6 +12,11 @@ Cases:
                  the next prompt on a line of its own and the terminal's settings as they were
   closed-output  standard output a pipe that nobody reads: the game plays on and a close
                  request still ends it with status 0
+  last-line      standard input a pipe: with standard output a terminal, the run's end ends the
+                 introduction's unfinished line, so the next prompt starts on its own; to a
+                 pipe the program's bytes stay exactly as written
+  start          FIFOs in place of the settings files are refused with one line each and the
+                 game starts; SIGTERM at any point of the start ends the run
   no-sound       no sound device: one plain line on standard error, nothing from the audio
                  library, and the game plays on
   display-lost   the X server ends under the running game: status 74 and one line of ours,
@@ -28,6 +33,7 @@ import signal
 import subprocess
 import sys
 import termios
+import threading
 import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
@@ -230,6 +236,81 @@ def case_closed_output(args):
         check(error_lines(errors) == [], f"standard error: {errors!r}")
 
 
+def case_last_line(args):
+    require("Xvfb", "xdotool")
+    with XServer() as x:
+        for to_terminal in (True, False):
+            reader, writer = pty.openpty() if to_terminal else os.pipe()
+            output = []
+
+            def read_all():
+                try:
+                    while chunk := os.read(reader, 4096):
+                        output.append(chunk)
+                except OSError:  # a terminal whose other side has closed
+                    pass
+
+            reading = threading.Thread(target=read_all)
+            reading.start()
+            program = start_game(args, x.env, stdout=writer)
+            os.close(writer)
+            try:
+                close_request(args, x, window_of(x, program))
+                status = finish(program)
+            finally:
+                if program.poll() is None:
+                    program.kill()
+                reading.join(10)
+                os.close(reader)
+            check(status == 0, f"the close ended the run with status {status}")
+            text = b"".join(output)
+            ending = PROMPT + b"\r\n" if to_terminal else PROMPT
+            check(text.endswith(ending), f"to a {'terminal' if to_terminal else 'pipe'} the "
+                                         f"output ends {text[-40:]!r}")
+
+
+def case_start(args):
+    require("Xvfb", "xdotool")
+    config = os.path.join(args.work, "config")
+    folder = os.path.join(config, "kelvora")
+
+    def fifos_in_place():
+        os.makedirs(folder, exist_ok=True)
+        for name in ("window", "settings"):
+            path = os.path.join(folder, name)
+            if os.path.lexists(path):
+                os.remove(path)
+            os.mkfifo(path)
+
+    with XServer() as x:
+        env = dict(x.env, XDG_CONFIG_HOME=config)
+        fifos_in_place()
+        program = start_game(args, env, stdout=subprocess.DEVNULL)
+        try:
+            close_request(args, x, window_of(x, program))
+            status = finish(program)
+        finally:
+            if program.poll() is None:
+                program.kill()
+        lines = sorted(error_lines(program.stderr.read()))
+        expected = [f"Kelvora: the settings are not read from {folder}/settings: it is not a "
+                    "regular file",
+                    f"Kelvora: the window's place is not read from {folder}/window: it is not "
+                    "a regular file"]
+        check(status == 0 and lines == expected, f"status {status}, standard error {lines}")
+
+        # A signal before the program could take it over ends it the system's way.
+        for delay in (0.01, 0.03, 0.06, 0.1, 0.2, 0.4):
+            fifos_in_place()
+            program = subprocess.Popen([args.kelvora], env=env, stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(delay)
+            program.send_signal(signal.SIGTERM)
+            status = finish(program)
+            check(status in (143, -signal.SIGTERM),
+                  f"SIGTERM {delay} s into the start ended the run with status {status}")
+
+
 def case_no_sound(args):
     require("Xvfb", "xdotool")
     with XServer() as x:
@@ -300,7 +381,8 @@ def case_failures(args):
 
 def main():
     cases = {"no-display": case_no_display, "signals": case_signals,
-             "closed-output": case_closed_output, "no-sound": case_no_sound,
+             "closed-output": case_closed_output, "last-line": case_last_line,
+             "start": case_start, "no-sound": case_no_sound,
              "display-lost": case_display_lost, "failures": case_failures}
     return run_command_line(cases, PROGRAM_OPTIONS + ("--failing-new",))
 

@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
         stderr);
     return 64;
   }
-  kelvora::platform::SdlHost host;
+  kelvora::os::EndingRequests ending_requests;
+  kelvora::platform::SdlHost host(ending_requests);
   Pc pc(host);
   try {
     if (what == "sound") return sound(pc, argument);

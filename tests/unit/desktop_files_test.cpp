@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/hosts/console_lines.h"
 #include "platform/hosts/screenshot.h"
 #include "platform/hosts/session_record.h"
 #include "platform/hosts/window_place.h"
@@ -130,6 +134,76 @@ TEST(WindowPlaceTest, ADamagedOrUnwritableFileIsOneLineOnStandardError) {
   EXPECT_NE(said.find("the window's place is not kept in"), std::string::npos) << said;
 }
 
+TEST(WindowPlaceTest, WritersEndingTogetherLeaveOneWritersWholeText) {
+  // Twenty copies of the game ending at once, each keeping a place of its own.
+  test::ScratchDirectory scratch;
+  const fs::path path = scratch.path() / "kelvora" / "window";
+  constexpr int kWriters = 20;
+  std::vector<WindowPlace> places;
+  for (int i = 0; i < kWriters; ++i) places.push_back({700 + i, 525 + i, i, -i, i % 2 == 0});
+  std::vector<std::string> said(kWriters);
+  std::vector<char> kept(kWriters, 0);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i)
+    writers.emplace_back([&, i] {
+      ++ready;
+      while (ready.load() < kWriters) std::this_thread::yield();
+      std::ostringstream err;
+      kept[i] = save_window_place(path, places[i], err);
+      said[i] = err.str();
+    });
+  for (std::thread& writer : writers) writer.join();
+  for (int i = 0; i < kWriters; ++i) EXPECT_TRUE(kept[i]) << said[i];
+
+  std::string problem;
+  const std::optional<WindowPlace> read = parse_window_place(contents(path), problem);
+  ASSERT_TRUE(read) << problem << "\n" << contents(path);
+  EXPECT_NE(std::find(places.begin(), places.end(), *read), places.end());
+  EXPECT_EQ(contents(path), format_window_place(*read));
+  // No writer's temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(WindowPlaceTest, WhatADamagedFileHoldsIsShownPrintableQuotedAndShort) {
+  struct Case {
+    std::string text;
+    std::string shown;  // part of the message
+  };
+  const std::string long_key(100'000, 'k');
+  const std::vector<Case> cases = {
+      {"\033]0;PWNED\007\033[2J width 800\n", "'\\x1b]0;PWNED\\x07\\x1b[2J'"},
+      {"width 8\033[2J\n", "'width 8\\x1b[2J' is not"},
+      {"width 800\nheight 600\nx \xe2\x80\xae"
+       "1\ny 1\n",
+       "'x \\xe2\\x80\\xae1'"},
+      {"it's\\here\n", "'it\\x27s\\x5chere'"},
+      {"width 800\r\nheight 600\r\n\x9b"
+       "31m\n",
+       "'\\x9b"
+       "31m'"},
+      {long_key + "\n", "'" + std::string(40, 'k') + "'..."},
+      {std::string(10'000'000, 'w'), "larger than"},
+  };
+  test::ScratchDirectory scratch;
+  const fs::path path = scratch.path() / "window";
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    std::ostringstream err;
+    EXPECT_EQ(load_window_place(path, err), std::nullopt);
+    const std::string said = err.str();
+    const std::string head = c.text.substr(0, 20);
+    EXPECT_NE(said.find(c.shown), std::string::npos) << head << " gave: " << said;
+    // One line of printable characters, and not much longer than its words.
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), '\n');
+    EXPECT_TRUE(std::all_of(said.begin(), said.end() - 1,
+                            [](unsigned char ch) { return ch >= ' ' && ch <= '~'; }))
+        << head << " gave: " << said;
+    EXPECT_LT(said.size(), path.string().size() + 200) << head;
+  }
+}
+
 // ---- Screenshots ---------------------------------------------------------------------------
 
 IndexedImage checkerboard(int width, int height) {
@@ -237,6 +311,36 @@ TEST(ScreenshotTest, ThePicturesFolderComesFromTheToolOrIsTheHomeFolder) {
   EXPECT_EQ(os::pictures_folder(), scratch.path().string());
   setenv("PATH", path_before.c_str(), 1);
   saved_home ? setenv("HOME", home_before.c_str(), 1) : unsetenv("HOME");
+}
+
+// ---- Standard input's lines ----------------------------------------------------------------
+
+TEST(ConsoleLinesTest, LinesAreCutFromBlocksAndAnOverLongOneKeepsWhatTheLineHolds) {
+  struct Case {
+    std::vector<std::string> blocks;
+    std::vector<std::string> lines;  // whole lines, then what the end of input leaves
+    std::optional<std::string> rest;
+  };
+  const std::string twenty_megabytes(20'000'000, 'a');
+  const std::vector<Case> cases = {
+      {{"one\ntwo\n"}, {"one\n", "two\n"}, std::nullopt},
+      {{"o", "ne", "\nt", "wo"}, {"one\n"}, "two"},
+      {{"\n\n"}, {"\n", "\n"}, std::nullopt},
+      {{"12345678", "9\nabc\n"}, {"12345\n", "abc\n"}, std::nullopt},
+      {{std::string(7, 'x')}, {}, "xxxxx"},
+      {{twenty_megabytes, twenty_megabytes, "\nnext\n"}, {"aaaaa\n", "next\n"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ConsoleLines lines(5);
+    std::vector<std::string> got;
+    for (const std::string& block : c.blocks) {
+      lines.add(block);
+      while (std::optional<std::string> line = lines.next()) got.push_back(*line);
+    }
+    EXPECT_EQ(got, c.lines) << c.blocks.front().substr(0, 10);
+    EXPECT_EQ(lines.rest(), c.rest) << c.blocks.front().substr(0, 10);
+    EXPECT_EQ(lines.rest(), std::nullopt);
+  }
 }
 
 // ---- Recorded sessions ---------------------------------------------------------------------

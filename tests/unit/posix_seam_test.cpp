@@ -1,0 +1,64 @@
+// The operating system seam's POSIX side, where only POSIX can set the case up: files that are
+// not regular files in place of a settings file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <sstream>
+#include <string>
+
+#include "platform/hosts/window_place.h"
+#include "platform/os/os.h"
+#include "tests/support/rig_harness.h"
+
+namespace kelvora::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PosixSeamTest, WhatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
+  test::ScratchDirectory scratch;
+  const fs::path fifo = scratch.path() / "fifo", folder = scratch.path() / "folder",
+                 device = scratch.path() / "device";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  fs::create_symlink("/dev/zero", device);
+  for (const fs::path& path : {fifo, folder, device}) {
+    std::ostringstream err;
+    auto load = std::async(std::launch::async,
+                           [&] { return platform::load_window_place(path.string(), err); });
+    if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << path << " blocked the read";
+      // Lets a read stuck on the FIFO go, so the test can end.
+      int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      load.wait();
+      ::close(writer);
+      continue;
+    }
+    EXPECT_EQ(load.get(), std::nullopt);
+    EXPECT_EQ(err.str(), "Kelvora: the window's place is not read from " + path.string() +
+                             ": it is not a regular file\n");
+  }
+}
+
+TEST(PosixSeamTest, AFileReadOrMissingOrTooLarge) {
+  test::ScratchDirectory scratch;
+  const fs::path path = scratch.path() / "settings";
+  std::string text = "left over", why;
+  EXPECT_EQ(read_file(path.string(), 8, text, why), ReadResult::missing);
+  ASSERT_TRUE(replace_file(path.string(), "12345678", why)) << why;
+  EXPECT_EQ(read_file(path.string(), 8, text, why), ReadResult::read);
+  EXPECT_EQ(text, "12345678");
+  ASSERT_TRUE(replace_file(path.string(), "123456789", why)) << why;
+  EXPECT_EQ(read_file(path.string(), 8, text, why), ReadResult::failed);
+  EXPECT_EQ(why, "it is larger than 8 bytes");
+  EXPECT_EQ(text, "");
+}
+
+}  // namespace
+}  // namespace kelvora::os
