@@ -16,6 +16,7 @@
 
 namespace kelvora::platform {
 
+class Keyboard;
 class MouseDriver;
 
 // Where a host hands console input while the program reads its console.
@@ -59,6 +60,10 @@ class Host {
 
   // The speaker: from logical time `at` on, a square wave of `hz` (0: silence).
   virtual void set_tone(Micros at, double hz) = 0;
+
+  // The PC's keyboard, where the host hands the keys typed during graphics (see keys_table.h;
+  // F1..F3 stay the host's own); nullptr when the PC is gone. A host without keys ignores it.
+  virtual void attach_keyboard(Keyboard* /*keyboard*/) {}
 
   // Whether a pointing device answers the mouse reset.
   virtual bool has_pointing_device() { return true; }

@@ -14,7 +14,13 @@ constexpr unsigned kTimerClock = 1193181;  // Hz of the PC's programmable interv
 constexpr std::uint64_t kTextFrames = std::uint64_t{1} << 63;
 }  // namespace
 
-Pc::Pc(Host& host) : host_(host), graphics_(host, text_), time_(host.now()) {}
+Pc::Pc(Host& host) : host_(host), graphics_(host, text_), time_(host.now()) {
+  host_.attach_keyboard(&keyboard_);
+}
+
+Pc::~Pc() {
+  host_.attach_keyboard(nullptr);
+}
 
 Micros Pc::present() {
   if (!graphics_.active()) {

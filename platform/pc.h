@@ -41,6 +41,8 @@ class Pc {
   static constexpr Micros kMaxLag = 20'000;
 
   explicit Pc(Host& host);
+  // Takes its keyboard back from the host.
+  ~Pc();
 
   Graphics& graphics() { return graphics_; }
   const Graphics& graphics() const { return graphics_; }

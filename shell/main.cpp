@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "aids/aids.h"
 #include "platform/hosts/host_settings_file.h"
 #include "platform/hosts/sdl_host.h"
 #include "platform/os/os.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
             settings_path, words);
         kelvora::platform::Pc pc(host);
         kelvora::Context context(pc);
+        kelvora::aids::Aids aids(context);
+        const kelvora::aids::AidsInstalled installed(context, aids);
         int status = kelvora::run_kelvora(context, argc, argv);
         return host.hold_last_screen(status, [&] { return pc.present(); });
       },

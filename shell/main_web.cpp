@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "aids/aids.h"
 #include "platform/hosts/web_host.h"
 #include "shell/kelvora.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   // The PC holds the whole framebuffer: it lives on the heap, not on the small web stack.
   auto pc = std::make_unique<kelvora::platform::Pc>(host);
   kelvora::Context context(*pc);
+  kelvora::aids::Aids aids(context);
+  const kelvora::aids::AidsInstalled installed(context, aids);
   const int status = kelvora::run_kelvora(context, argc, argv);
   pc->present();  // the last screen, the text screen after graphics, whatever the way out
   host.report_end(status);

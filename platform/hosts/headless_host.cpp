@@ -17,6 +17,8 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/keys_table.h"
+
 namespace kelvora::platform {
 
 namespace {
@@ -55,6 +57,7 @@ void HeadlessHost::present(const Frame& frame) {
   screen_.palette = *frame.palette;
   presented_ = true;
   presented_version_ = frame.version;
+  shown_ = frame.screen;
 }
 
 bool HeadlessHost::step_due(Micros by) const {
@@ -85,7 +88,15 @@ void HeadlessHost::apply(const ScriptedEvent& event, MouseDriver& mouse) {
         if (event.buttons & button) mouse.button_changed(button, down);
       break;
     }
-    case ScriptedEvent::Kind::key:  // the program is not reading its console
+    case ScriptedEvent::Kind::key:
+      // On the text screen, a key the program does not read from its console is lost.
+      if (shown_ != ShownScreen::graphics || !event.named) break;
+      if (host_key(*event.named)) {
+        if (on_host_key_) on_host_key_(*event.named);
+      } else if (keyboard_ != nullptr) {
+        keyboard_->pressed(*event.named);
+      }
+      break;
     case ScriptedEvent::Kind::pause:
     case ScriptedEvent::Kind::capture:
       break;
@@ -211,6 +222,7 @@ void HeadlessHost::read_console(ConsoleInput& input, Micros until) {
         finish_step(next_due_);
       } else if (event.kind == ScriptedEvent::Kind::key) {
         finish_step(next_due_);
+        if (event.key == 0) continue;  // a key that types nothing on the console
         input.key(event.key);
         return;
       } else {

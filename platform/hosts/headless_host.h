@@ -19,6 +19,7 @@
 
 #include "platform/host.h"
 #include "platform/host_settings.h"
+#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/png/png_file.h"
 
@@ -29,8 +30,9 @@ namespace kelvora::platform {
 struct ScriptedEvent {
   enum class Kind { move, press, release, key, pause, capture };
   Kind kind = Kind::pause;
-  int key = 0;               // key: a ConsoleInput key
-  bool keys_follow = false;  // pause, capture: the next step that is neither is a key
+  int key = 0;                 // key: a ConsoleInput key, 0 when it types nothing there
+  std::optional<Key> named{};  // key: the key as the keyboard hands it during graphics
+  bool keys_follow = false;    // pause, capture: the next step that is neither is a key
   int x = 0, y = 0;
   bool at_position = false;  // a press that first moves the pointer to x, y
   int buttons = 0;           // press, release: MouseDriver::kLeft | kRight | kMiddle
@@ -71,6 +73,9 @@ class HeadlessHost final : public Host {
 
   void set_script(EventSource next, CaptureHandler on_capture);
   void set_tone_handler(ToneHandler on_tone) { on_tone_ = std::move(on_tone); }
+  // Receives the script's F1..F3 during graphics, the keys a host handles itself.
+  using HostKeyHandler = std::function<void(Key)>;
+  void set_host_key_handler(HostKeyHandler on_key) { on_host_key_ = std::move(on_key); }
 
   // Every tone change so far, when Settings::keep_tones is set; empty otherwise.
   const std::vector<ToneChange>& tones() const { return tones_; }
@@ -84,6 +89,7 @@ class HeadlessHost final : public Host {
   // line has. Reads on in the script past the later half of a line already started.
   std::optional<int> first_line_left();
 
+  void attach_keyboard(Keyboard* keyboard) override { keyboard_ = keyboard; }
   bool open_display(int width, int height) override;
   void close_display() override {}
   void present(const Frame& frame) override;
@@ -128,6 +134,9 @@ class HeadlessHost final : public Host {
   IndexedImage screen_;
   bool presented_ = false;
   std::uint64_t presented_version_ = 0;
+  ShownScreen shown_ = ShownScreen::text;
+  Keyboard* keyboard_ = nullptr;
+  HostKeyHandler on_host_key_;
 };
 
 }  // namespace kelvora::platform

@@ -58,6 +58,9 @@ void expect_same(const ScriptLine& got, const ScriptLine& want, const char* text
   EXPECT_EQ(got.ms, want.ms) << text;
   EXPECT_EQ(got.file, want.file) << text;
   EXPECT_EQ(got.key, want.key) << text;
+  if (want.command == Command::key) {
+    EXPECT_EQ(got.named, want.named) << text;
+  }
   EXPECT_EQ(got.text, want.text) << text;
 }
 
@@ -67,9 +70,11 @@ ScriptLine typed(const char* text) {
   return l;
 }
 
-ScriptLine key(int key) {
+// A key by its name: what it types on the console, and the key itself.
+ScriptLine key(int key, platform::Key named) {
   ScriptLine l = line(Command::key, 0, 0, false, 0);
   l.key = key;
+  l.named = named;
   return l;
 }
 
@@ -91,8 +96,14 @@ TEST(ScriptParse, EveryCommandWithItsDefaults) {
       {"  \tclick\t1 2  # a comment", line(Command::click, 1, 2, true, 1)},
       {"wait 5\r", line(Command::wait, 0, 0, false, 0, 5)},
       {"type  hello, world!  ", typed("hello, world!")},
-      {"key return", key(platform::ConsoleInput::kReturn)},
-      {"key backspace", key(platform::ConsoleInput::kBackspace)},
+      {"key return", key(platform::ConsoleInput::kReturn, platform::Key::enter)},
+      {"key backspace", key(platform::ConsoleInput::kBackspace, platform::Key::backspace)},
+      {"key space", key(' ', platform::Key::space)},
+      {"key 0", key('0', platform::digit_key(0))},
+      {"key z", key('z', platform::letter_key('z'))},
+      {"key shift+tab", key(0, platform::Key::shift_tab)},  // types nothing on the console
+      {"key down", key(0, platform::Key::down)},
+      {"key f3", key(0, platform::Key::f3)},
   };
   for (const GoodLine& c : cases) {
     std::vector<ScriptLine> lines = rig::parse_script(c.text);
@@ -144,9 +155,11 @@ TEST(ScriptParse, ErrorsNameTheLineAndTheProblem) {
       {"type", 1, "type needs a text"},
       {"type caf\xC3\xA9", 1, "printable ASCII characters only"},
       {"type a\tb", 1, "printable ASCII characters only"},
-      {"key", 1, "key takes return or backspace"},
-      {"key enter", 1, "key takes return or backspace"},
-      {"key return backspace", 1, "key takes return or backspace"},
+      {"key", 1, "key takes the name of one key"},
+      {"key enter", 1, "'enter' is not a key: tab, shift+tab"},
+      {"key Tab", 1, "'Tab' is not a key"},
+      {"key f4", 1, "'f4' is not a key"},
+      {"key return backspace", 1, "key takes the name of one key"},
       {"click\n\n# fine\nwait 1 2", 4, "wait takes MS"},
   };
   for (const Bad& c : cases) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "aids/aids.h"
 #include "tools/rig/output_file.h"
 #include "tools/rig/state_json.h"
 #include "tools/rig/tone_log.h"
@@ -24,11 +25,12 @@ using platform::ScriptedEvent;
 class Captures {
  public:
   Captures(const Timeline& timeline, const RigSettings& settings, HeadlessHost& host,
-           const Context& context, RigResult& result, std::ostream& err)
+           const Context& context, aids::KeyPlay& keys, RigResult& result, std::ostream& err)
       : timeline_(timeline),
         settings_(settings),
         host_(host),
         context_(context),
+        keys_(keys),
         result_(result),
         err_(err) {}
 
@@ -45,7 +47,7 @@ class Captures {
           save(line.file, {reinterpret_cast<const char*>(png.data()), png.size()});
         }
       } else {
-        std::string json = state_json(context_);
+        std::string json = state_json(context_, &keys_);
         if (writes_file(line.file)) save(line.file, json);
         if (settings_.keep_in_memory) result_.dumps[line.file] = std::move(json);
       }
@@ -74,6 +76,7 @@ class Captures {
   const RigSettings& settings_;
   HeadlessHost& host_;
   const Context& context_;
+  aids::KeyPlay& keys_;
   RigResult& result_;
   std::ostream& err_;
   bool failed_ = false;
@@ -90,8 +93,10 @@ RigResult run_script(const ScriptSource& script, const RigSettings& settings,
       in, out, err);
   platform::Pc pc(host);
   Context context(pc);
+  aids::Aids aids(context);
+  const aids::AidsInstalled installed(context, aids);
   Timeline timeline(script);
-  Captures captures(timeline, settings, host, context, result, err);
+  Captures captures(timeline, settings, host, context, aids.key_play(), result, err);
   host.set_script([&] { return timeline.next(); },
                   [&](const ScriptedEvent& e) { captures.take(e); });
   if (settings.tone_log)

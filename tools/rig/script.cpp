@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/frame.h"
+#include "platform/keys_table.h"
 #include "platform/mouse_driver.h"
 
 namespace kelvora::rig {
@@ -39,6 +40,22 @@ std::vector<std::string_view> words_of(std::string_view s) {
     std::size_t end = std::min(s.find_first_of(kBlanks, start), s.size());
     words.push_back(s.substr(start, end - start));
     s.remove_prefix(end);
+  }
+}
+
+// What a key types on the console: Return, Backspace, a space, a digit or a letter.
+int console_key(platform::Key key) {
+  switch (key) {
+    case platform::Key::enter:
+      return platform::ConsoleInput::kReturn;
+    case platform::Key::backspace:
+      return platform::ConsoleInput::kBackspace;
+    case platform::Key::space:
+      return ' ';
+    default:
+      if (platform::digit_of(key) >= 0 || platform::letter_of(key) != '\0')
+        return static_cast<int>(key);
+      return 0;
   }
 }
 
@@ -80,10 +97,14 @@ class LineParser {
         expect(c >= ' ' && c <= '~', "type takes printable ASCII characters only");
     } else if (name == "key") {
       line_.command = Command::key;
-      expect(values == 1 && (words_[1] == "return" || words_[1] == "backspace"),
-             "key takes return or backspace");
-      line_.key = words_[1] == "return" ? platform::ConsoleInput::kReturn
-                                        : platform::ConsoleInput::kBackspace;
+      expect(values == 1, "key takes the name of one key");
+      const std::optional<platform::Key> named = platform::key_named(words_[1]);
+      if (!named)
+        fail("'" + std::string(words_[1]) +
+             "' is not a key: tab, shift+tab, space, return, escape, backspace, left, right, up, "
+             "down, 0..9, a..z, f1..f3");
+      line_.named = *named;
+      line_.key = console_key(*named);
     } else if (name == "wait") {
       line_.command = Command::wait;
       expect(values == 1, "wait takes MS");
@@ -246,6 +267,7 @@ std::optional<ScriptedEvent> Timeline::next() {
     case Command::key:
       e.kind = ScriptedEvent::Kind::key;
       e.key = line_.key;
+      e.named = line_.named;
       break;
     case Command::wait:
       e.kind = ScriptedEvent::Kind::pause;

@@ -6,7 +6,9 @@
 //   release [BUTTONS]         default: every button                         (20 ms)
 //   move X Y                                                                (20 ms)
 //   type TEXT                 printable characters typed on the console     (20 ms each)
-//   key return|backspace      one key on the console                        (20 ms)
+//   key NAME                  one key, by its name in the keys table: typed    (20 ms)
+//                             on the console (return, backspace, space, 0..9,
+//                             a..z), played during graphics (every name)
 //   wait MS                                                                 (MS)
 //   shot FILE                 the screen as a PNG                           (0 ms)
 //   dump FILE                 the game state, layout and places as JSON     (0 ms)
@@ -35,9 +37,10 @@ struct ScriptLine {
   bool at_position = false;  // click, press: X Y were given
   int buttons = 0;
   int ms = 0;
-  int key = 0;       // key: a platform::ConsoleInput key
-  std::string text;  // type
-  std::string file;  // shot, dump
+  int key = 0;  // key: a platform::ConsoleInput key, 0 when it types nothing there
+  platform::Key named = platform::Key::space;  // key: the key as the keyboard gives it
+  std::string text;                            // type
+  std::string file;                            // shot, dump
 };
 
 // A malformed line; what() reads "line N: what is wrong".

@@ -152,7 +152,7 @@ std::string coordinates(const std::vector<places::Peg>& pegs, Coordinate coordin
 
 }  // namespace
 
-std::string state_json(const Context& c) {
+std::string state_json(const Context& c, aids::KeyPlay* keys) {
   const GameState& s = c.state;
   const Layout& l = c.layout;
   JsonObject json;
@@ -234,6 +234,9 @@ std::string state_json(const Context& c) {
       .field_json("dialog", dialog_text(c.open_dialog));
   const std::string_view screen = places::screen_name(places::screen_shown(c));
   json.field_json("screen", screen.empty() ? "null" : string_text(screen));
+  const std::optional<aids::Target> focus = keys ? keys->focus(c) : std::nullopt;
+  json.field_json("focus", focus ? string_text(aids::target_name(c, *focus)) : "null")
+      .field_json("pointer", point_text(c.pc.mouse_driver().x(), c.pc.mouse_driver().y()));
   json.field("getmaxx", c.gr.getmaxx())
       .field("getmaxy", c.gr.getmaxy())
       .field("color", c.gr.getcolor());

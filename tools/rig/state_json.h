@@ -2,15 +2,18 @@
 // then the places a player clicks or looks at, as the program computes them (the centres of
 // every line, column and rating slot, the holes of the current line, the palette discs, the
 // secret while "cheat" shows it, each panel button with its hit zone, the open dialog box),
-// and the screen's largest coordinates and the drawing colour, as one JSON object.
+// the screen shown, the target under the keyboard focus and the pointer's place now, and the
+// screen's largest coordinates and the drawing colour, as one JSON object.
 #pragma once
 
 #include <string>
 
+#include "aids/key_play.h"
 #include "records/context.h"
 
 namespace kelvora::rig {
 
-std::string state_json(const Context& c);
+// `keys`: the keyboard play, whose focus the dump gives (null without it).
+std::string state_json(const Context& c, aids::KeyPlay* keys = nullptr);
 
 }  // namespace kelvora::rig

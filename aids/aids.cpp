@@ -1,0 +1,37 @@
+// The aids at the PC's press queries and frames.
+#include "aids/aids.h"
+
+namespace kelvora::aids {
+
+using platform::MouseDriver;
+
+void Aids::press_query(MouseDriver& mouse) {
+  key_play_.follow(c_);
+  if (releasing_) {
+    mouse.button_changed(MouseDriver::kLeft, false);
+    releasing_ = false;
+    if (back_to_) mouse.pointer_moved(back_to_->x, back_to_->y);
+    back_to_.reset();
+    return;
+  }
+  if (mouse.buttons_held() != 0) return;
+  while (std::optional<platform::Key> key = c_.pc.keyboard().take()) {
+    const KeyPlay::Action action = key_play_.key(*key, c_, {mouse.x(), mouse.y()});
+    if (action.move_to) mouse.pointer_moved(action.move_to->x, action.move_to->y);
+    if (action.click) {
+      mouse.button_changed(MouseDriver::kLeft, true);
+      releasing_ = true;
+      back_to_ = action.back_to;
+      return;
+    }
+  }
+}
+
+bool Aids::input_waiting() const {
+  return releasing_ || (!c_.pc.keyboard().empty() && c_.pc.mouse_driver().buttons_held() == 0);
+}
+
+// Nothing of the keyboard play is drawn: the pointer it moves is the driver's own.
+void Aids::presenting(platform::Frame& /*frame*/) {}
+
+}  // namespace kelvora::aids
