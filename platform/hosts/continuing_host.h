@@ -32,6 +32,11 @@ class ContinuingHost final : public Host {
   // True once the live host has taken over.
   bool live() const { return live_; }
 
+  // Keys go to the PC both while catching up and live.
+  void attach_keyboard(Keyboard* keyboard) override {
+    replay_.attach_keyboard(keyboard);
+    live_host_.attach_keyboard(keyboard);
+  }
   bool open_display(int width, int height) override;
   std::string display_failure() override { return live_host_.display_failure(); }
   void close_display() override { live_host_.close_display(); }

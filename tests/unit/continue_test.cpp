@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "aids/aids.h"
 #include "platform/hosts/continuing_host.h"
 #include "platform/pc.h"
 #include "records/context.h"
@@ -46,16 +47,19 @@ Arrival continue_record(const std::string& record, const std::vector<std::string
     return lines[next++];
   });
   std::optional<Context> context;
+  std::optional<aids::Aids> aids;
   ContinuingHost host(
       live, 0, [&] { return timeline.next(); },
       [&] {
         arrival.arrived = true;
-        arrival.dump = rig::state_json(*context);
+        arrival.dump = rig::state_json(*context, &aids->key_play());
         arrival.screen = platform::image_of(context->pc.graphics().frame());
         return true;
       });
   platform::Pc pc(host);
   context.emplace(pc);
+  aids.emplace(*context);
+  const aids::AidsInstalled installed(*context, *aids);
   std::vector<const char*> argv{"kelvora"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
