@@ -7,7 +7,7 @@
 #include "shell/kelvora.h"
 #include "tests/support/game_script.h"
 #include "tools/rig/rig_engine.h"
-#include "tools/rig/script.h"
+#include "platform/hosts/rig_script.h"
 
 namespace kelvora {
 namespace {

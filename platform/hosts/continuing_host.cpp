@@ -8,7 +8,8 @@
 namespace kelvora::platform {
 
 ContinuingHost::ContinuingHost(Host& live, std::int64_t calendar_start,
-                               HeadlessHost::EventSource events, std::function<bool()> arrived)
+                               HeadlessHost::EventSource events,
+                               std::function<bool(Micros)> arrived)
     : live_host_(live),
       replay_({.calendar_start = calendar_start, .hands_over_at_end = true}, no_input_,
               held_output_, held_output_),
@@ -19,7 +20,7 @@ ContinuingHost::ContinuingHost(Host& live, std::int64_t calendar_start,
 bool ContinuingHost::go_live_if_done(MouseDriver* mouse) {
   if (live_) return true;
   if (!replay_.script_used_up()) return false;
-  if (!arrived_()) throw ContinueRefused{};
+  if (!arrived_(replay_.now() - reset_at_)) throw ContinueRefused{};
   live_ = true;
   shift_ = live_host_.now() - replay_.now();
   const std::string held = held_output_.str();
@@ -72,6 +73,7 @@ void ContinuingHost::move_pointer(int x, int y) {
 }
 
 void ContinuingHost::mouse_reset(Micros waited) {
+  reset_at_ = replay_.now();
   live_host_.mouse_reset(waited);
 }
 

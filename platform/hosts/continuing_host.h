@@ -6,8 +6,8 @@
 // a tone that sounds at the cut goes on, and a wait the cut fell into plays its rest live.
 //
 // Depends on: the headless host. Cannot: tell whether the program arrived where the record was
-// cut: the `arrived` check, called once as it goes live, does (it ends the run with
-// ContinueRefused when it says no).
+// cut: the `arrived` check, called once as it goes live with how far into the script the
+// replay came (from the mouse reset), does; it ends the run with ContinueRefused when it says no.
 #pragma once
 
 #include <functional>
@@ -27,7 +27,7 @@ class ContinuingHost final : public Host {
  public:
   // `calendar_start` is the record's calendar at virtual time 0; `events` its script.
   ContinuingHost(Host& live, std::int64_t calendar_start, HeadlessHost::EventSource events,
-                 std::function<bool()> arrived);
+                 std::function<bool(Micros script_time)> arrived);
 
   // True once the live host has taken over.
   bool live() const { return live_; }
@@ -62,7 +62,8 @@ class ContinuingHost final : public Host {
   std::istringstream no_input_;
   std::ostringstream held_output_;
   HeadlessHost replay_;
-  std::function<bool()> arrived_;
+  std::function<bool(Micros)> arrived_;
+  Micros reset_at_ = 0;  // the virtual clock at the mouse reset, where the script starts
   bool live_ = false;
   Micros shift_ = 0;                 // live clock less virtual clock, once live
   std::optional<Frame> last_frame_;  // the last frame presented while catching up

@@ -318,7 +318,7 @@ Micros SdlHost::now() {
 
 // While a session is recorded, the calendar the replay will tell, which is the real one to
 // within the script's millisecond steps.
-void SdlHost::continue_session(KeptSession kept) {
+void SdlHost::continue_session(std::optional<KeptSession> kept) {
   impl_->continued = std::move(kept);
 }
 
@@ -333,6 +333,8 @@ void SdlHost::end_session(const std::string& cut) {
   i.kept_file.reset();
   if (i.kept_temporary.empty()) return;
   const std::string temporary = std::exchange(i.kept_temporary, {});
+  // Cut before the mouse reset, a run has nothing to keep: the kept record stays as it was.
+  if (i.record == nullptr || !i.record->started()) return os::remove_file(temporary);
   if (cut.empty()) {
     os::remove_file(temporary);
     if (i.continued) os::remove_file(i.kept_path);

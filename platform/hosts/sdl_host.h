@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,7 +60,7 @@ class SdlHost : public Host {
   // beside KELVORA_RECORD's record when that is set). This run continues `kept`: its record
   // starts with the whole of it once resume_session says the replay has caught up, having
   // played `script_ms` of a script `script_length_ms` long.
-  void continue_session(KeptSession kept);
+  void continue_session(std::optional<KeptSession> kept);
   void resume_session(std::int64_t script_ms, std::int64_t script_length_ms);
   // After the run: `cut` (where it stood, as the record ends with it) when the run was cut and
   // can be continued, which puts this run's record in place of the kept one; empty when the

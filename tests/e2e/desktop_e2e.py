@@ -23,6 +23,10 @@ Cases:
   record      a game played in the window with KELVORA_RECORD set, replayed by the rig from
               the recorded script and the `--time` it names: the last window frame equals the
               rig's shot, and the secret is the one "cheat" showed
+  continue    a game cut by closing the window mid line, and again in the dialog of "new
+              game", goes on with --continue at the picture it was left at, and plays on live;
+              the kept record replays on the rig to the last picture; an ordinary start says
+              a game is kept, and a damaged record is one line and a new game
 """
 
 import json
@@ -35,12 +39,13 @@ import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelvora_e2e import read_png, screen_pixel, screen_rows, win_with_cheat  # noqa: E402
+from kelvora_e2e import click, enter, read_png, screen_pixel, screen_rows  # noqa: E402
+from kelvora_e2e import win_with_cheat  # noqa: E402
 from kelvora_e2e import start as start_kelvora  # noqa: E402
 from kelvora_e2e import dismiss  # noqa: E402
 from kelvora_text_e2e import (GOLDEN, differences_beside_cursor, give_up_and_exit,  # noqa: E402
                               wait_for_text_screen)
-from rig_places import rig_dialog, rig_start  # noqa: E402
+from rig_places import button, rig_dialog, rig_start  # noqa: E402
 from sdl_host_e2e import check, close_ends_with_zero, expect_click  # noqa: E402
 from x_session import (  # noqa: E402
     PROGRAM_OPTIONS, SCREEN_HEIGHT, SCREEN_WIDTH, Child, Image, WindowManager, XServer, require,
@@ -375,9 +380,100 @@ def case_record(args):
           f"the replay's secret {state['secret']} is not the one shown, {secret}")
 
 
+def shows(x, window, picture, what, seconds=5):
+    """Waits until the window shows `picture`; the capture at the end."""
+    deadline = time.monotonic() + seconds
+    while True:
+        x.park_pointer()
+        capture = x.capture(window)
+        differences = capture.differences(picture)
+        if not differences:
+            return capture
+        check(time.monotonic() < deadline,
+              f"{what}: {len(differences)} pixels differ (first {differences[:5]})")
+        time.sleep(0.1)
+
+
+def close_and_errors(args, x, window, program):
+    """Closes the window; the program's standard error, once it has ended with status 0."""
+    subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
+    status, errors = program.finish()
+    check(status == 0, f"a close request ended the run with status {status}: {errors}")
+    return errors
+
+
+def case_continue(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    flags = ["-c6", "-v4"]
+    with XServer() as x:
+        kept = os.path.join(x.env["XDG_STATE_HOME"], "kelvora", "session")
+        program, window, _, dump = start_kelvora(args, x, flags, "continue-options")
+        with program:
+            click(x, window, button(dump, "start_game_button"))
+            enter(x, window, dump, 1, [0, 1])
+            x.park_pointer()
+            time.sleep(0.3)
+            mid_line = x.capture(window)
+            close_ends_with_zero(args, x, window, program)
+        with open(kept) as file:
+            check("\n# cut: screen " in file.read(), "the kept record does not say where it was cut")
+
+        # An ordinary start says a game is kept, and keeps it while it plays.
+        # Closed at the introduction, before the mouse reset, it cuts nothing.
+        ordinary = Child([args.kelvora, *flags], x.env)
+        with ordinary:
+            errors = close_and_errors(args, x, x.find_window("Kelvora"), ordinary)
+        check("a game that was cut is kept; kelvora --continue goes on with it" in errors,
+              f"an ordinary start did not say a game is kept: {errors!r}")
+
+        resumed = Child([args.kelvora, "--continue"], x.env)
+        with resumed:
+            window = x.find_window("Kelvora")
+            shows(x, window, mid_line, "the continued game is not where it was cut")
+            # It plays on live: a third peg, then the dialog of "new game", and cut again.
+            enter(x, window, dump, 1, [2])
+            click(x, window, button(dump, "new_game_button"))
+            time.sleep(0.3)
+            x.park_pointer()
+            in_dialog = x.capture(window)
+            close_ends_with_zero(args, x, window, resumed)
+
+        again = Child([args.kelvora, "--continue"], x.env)
+        with again:
+            window = x.find_window("Kelvora")
+            shows(x, window, in_dialog, "the game continued twice is not in its dialog")
+            close_ends_with_zero(args, x, window, again)
+
+        # The kept record is a whole session: the rig replays it to the same picture.
+        with open(kept) as file:
+            script = file.read()
+        start = re.search(r"^#   kelvora-rig --script FILE --time (\d+) -- ", script, re.M)
+        shot = os.path.join(args.work, "continued.png")
+        with open(os.path.join(args.work, "continued.rig"), "w") as file:
+            file.write(script + f"shot {shot}\n")
+        replay = subprocess.run([args.rig, "--script", file.name, "--time", start.group(1), "--",
+                                 *flags], stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=60)
+        check(replay.returncode == 100, f"the replay ended with {replay.returncode}: "
+                                        f"{replay.stderr.decode()}")
+        differences = screen_rows(in_dialog, 480).differences(read_png(shot))
+        check(not differences, f"the rig's replay of the kept record differs in "
+                               f"{len(differences)} pixels (first {differences[:5]})")
+
+        # A damaged record: one line, and a new game starts at the introduction.
+        with open(kept, "w") as file:
+            file.write(script[:len(script) // 2])
+        damaged = Child([args.kelvora, "--continue"], x.env)
+        with damaged:
+            damaged.expect("Kelvora V1.1")
+            errors = close_and_errors(args, x, x.find_window("Kelvora"), damaged)
+        check("cannot be continued: it was cut short" in errors and "a new game starts" in errors,
+              f"a damaged record was not refused in words: {errors!r}")
+
+
 def main():
     cases = {"place": case_place, "fullscreen": case_fullscreen, "screenshot": case_screenshot,
-             "icon": case_icon, "record": case_record}
+             "icon": case_icon, "record": case_record, "continue": case_continue}
     return run_command_line(cases, ("--probe", "--drawicon") + PROGRAM_OPTIONS)
 
 

@@ -44,7 +44,10 @@ def test_config_home():
 
 
 def environment_without_display():
-    env = dict(os.environ, XDG_CONFIG_HOME=test_config_home())
+    """The environment without a display, its settings and kept games in the run's own
+    folders (a cut game is kept under XDG_STATE_HOME)."""
+    env = dict(os.environ, XDG_CONFIG_HOME=test_config_home(),
+               XDG_STATE_HOME=os.path.join(test_config_home(), "state"))
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER",
                  "KELVORA_RECORD"):
         env.pop(name, None)

@@ -13,7 +13,7 @@
 
 #include "platform/frame.h"
 #include "tests/fuzz/invariant.h"
-#include "tools/rig/script.h"
+#include "platform/hosts/rig_script.h"
 
 namespace {
 

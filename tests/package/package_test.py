@@ -159,7 +159,8 @@ def case_starts(args):
     with XServer() as x:
         # As a desktop menu starts it: standard input at its end, a home of its own.
         env = dict(x.env, HOME=os.path.join(args.work, "home"),
-                   XDG_CONFIG_HOME=os.path.join(args.work, "config"))
+                   XDG_CONFIG_HOME=os.path.join(args.work, "config"),
+                   XDG_STATE_HOME=os.path.join(args.work, "state"))
         with Child([root(args, "/usr/games/Kelvra")], env) as program:
             window = x.find_window("Kelvora")
             x.park_pointer()

@@ -9,12 +9,12 @@
 
 #include "aids/aids.h"
 #include "platform/hosts/continuing_host.h"
+#include "platform/hosts/rig_script.h"
 #include "platform/pc.h"
 #include "records/context.h"
 #include "shell/kelvora.h"
 #include "tests/support/game_script.h"
 #include "tests/support/rig_harness.h"
-#include "tools/rig/script.h"
 #include "tools/rig/state_json.h"
 
 namespace kelvora {
@@ -50,7 +50,7 @@ Arrival continue_record(const std::string& record, const std::vector<std::string
   std::optional<aids::Aids> aids;
   ContinuingHost host(
       live, 0, [&] { return timeline.next(); },
-      [&] {
+      [&](platform::Micros) {
         arrival.arrived = true;
         arrival.dump = rig::state_json(*context, &aids->key_play());
         arrival.screen = platform::image_of(context->pc.graphics().frame());
@@ -141,7 +141,7 @@ TEST(Continue, ARecordThatArrivesElsewhereIsRefused) {
     return lines[next++];
   });
   ContinuingHost host(
-      live, 0, [&] { return timeline.next(); }, [] { return false; });
+      live, 0, [&] { return timeline.next(); }, [](platform::Micros) { return false; });
   platform::Pc pc(host);
   Context context(pc);
   const char* argv[] = {"kelvora", nullptr};

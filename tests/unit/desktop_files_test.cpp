@@ -23,7 +23,7 @@
 #include "platform/os/os.h"
 #include "platform/pc.h"
 #include "tests/support/rig_harness.h"
-#include "tools/rig/script.h"
+#include "platform/hosts/rig_script.h"
 
 namespace kelvora::platform {
 namespace {

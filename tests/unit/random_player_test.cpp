@@ -27,7 +27,7 @@
 #include "shell/kelvora.h"
 #include "shell/options.h"
 #include "tests/support/game_script.h"
-#include "tools/rig/script.h"
+#include "platform/hosts/rig_script.h"
 
 namespace kelvora {
 namespace {

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "tests/support/rig_harness.h"
-#include "tools/rig/script.h"
+#include "platform/hosts/rig_script.h"
 #include "tools/rig/state_json.h"
 #include "tools/rig/tone_log.h"
 

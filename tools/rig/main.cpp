@@ -17,7 +17,7 @@
 #include "shell/kelvora.h"
 #include "tools/rig/output_file.h"
 #include "tools/rig/rig_engine.h"
-#include "tools/rig/script.h"
+#include "platform/hosts/rig_script.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/hosts/headless_host.h"
 #include "platform/png/png_file.h"
 #include "records/context.h"
-#include "tools/rig/script.h"
+#include "platform/hosts/rig_script.h"
 
 namespace kelvora::rig {
 

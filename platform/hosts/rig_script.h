@@ -1,5 +1,6 @@
 // The rig's scripts: parsing the text, one command a line, and turning the lines into the
-// headless host's input timeline.
+// headless host's input timeline. A recorded session is such a script: the rig replays it, and
+// the desktop program continues a cut one from it (ContinuingHost).
 //
 //   click [X Y]               left press, left release 20 ms later         (40 ms)
 //   press [X Y] [BUTTONS]     at X Y (moving there first) or at the pointer (20 ms)

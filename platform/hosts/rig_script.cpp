@@ -1,5 +1,5 @@
 // Parsing rig scripts and laying their lines out on the mouse timeline.
-#include "tools/rig/script.h"
+#include "platform/hosts/rig_script.h"
 
 #include <algorithm>
 #include <charconv>
