@@ -46,6 +46,7 @@
 #include "platform/hosts/sdl_host_speaker.h"
 #include "platform/hosts/sdl_host_window.h"
 #include "platform/hosts/session_record.h"
+#include "platform/hosts/written_file.h"
 #include "platform/mouse_driver.h"
 #include "platform/os/os.h"
 
@@ -106,6 +107,14 @@ struct SdlHost::Impl {
     try {
       if (record != nullptr) record->finish();
     } catch (...) {  // the run unwinds, perhaps because memory ran out: what came is kept
+    }
+    if (record_file != nullptr) {
+      const int write_error = record != nullptr ? record->write_error(record_file.get()) : 0;
+      if (std::string why = close_written_file(record_file.release(), write_error); !why.empty())
+        std::fputs(("Kelvora: the session is not recorded whole in " + settings.record_path + ": " +
+                    why + "\n")
+                       .c_str(),
+                   stderr);
     }
     // A run that ends without saying how (an unexpected error) leaves nothing to continue.
     if (!kept_temporary.empty()) os::remove_file(kept_temporary);
@@ -330,7 +339,11 @@ void SdlHost::resume_session(std::int64_t script_ms, std::int64_t script_length_
 void SdlHost::end_session(const std::string& cut) {
   Impl& i = *impl_;
   if (i.record != nullptr) i.record->finish(cut);
-  i.kept_file.reset();
+  std::string why = "";
+  if (i.kept_file != nullptr) {
+    const int write_error = i.record != nullptr ? i.record->write_error(i.kept_file.get()) : 0;
+    why = close_written_file(i.kept_file.release(), write_error);
+  }
   if (i.kept_temporary.empty()) return;
   const std::string temporary = std::exchange(i.kept_temporary, {});
   // Cut before the mouse reset, a run has nothing to keep: the kept record stays as it was.
@@ -341,8 +354,9 @@ void SdlHost::end_session(const std::string& cut) {
     return;
   }
   // Put in place whole: the kept record is the old one or this one, never a piece.
-  std::string text, why;
-  bool kept = os::read_file(temporary, kLongestKeptSession, text, why) == os::ReadResult::read &&
+  std::string text;
+  bool kept = why.empty() &&
+              os::read_file(temporary, kLongestKeptSession, text, why) == os::ReadResult::read &&
               os::replace_file(i.kept_path, text, why);
   os::remove_file(temporary);
   if (!kept)

@@ -12,21 +12,29 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace kelvora::platform {
 
 class PresentLog {
  public:
   PresentLog();  // opens the file KELVORA_PRESENT_LOG names, if any
+  // One line on standard error when the log is not whole (a full disk, say).
+  ~PresentLog();
+  PresentLog(const PresentLog&) = delete;
+  PresentLog& operator=(const PresentLog&) = delete;
   void press(Uint32 timestamp_ms);
   void present();
 
  private:
   double now_ms() const;
+  void write(const char* line);
   struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
+  std::string path_;
   std::unique_ptr<std::FILE, FileCloser> file_;
+  int write_error_ = 0;              // why the first write failed; 0 while none has
   Uint64 counter_at_tick_zero_ = 0;  // the high-resolution counter when the clock read 0 ms
   bool shown_ = false;
 };

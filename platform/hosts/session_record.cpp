@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -165,14 +166,22 @@ std::optional<KeptSession> read_kept_session(std::string_view text, std::string&
 SessionRecord::SessionRecord(std::vector<std::FILE*> outs, std::function<Micros()> monotonic,
                              std::vector<std::string> program_arguments)
     : outs_(std::move(outs)),
+      write_errors_(outs_.size(), 0),
       monotonic_(std::move(monotonic)),
       arguments_(std::move(program_arguments)) {}
 
 void SessionRecord::write(const std::string& text) {
-  for (std::FILE* out : outs_) {
-    std::fputs(text.c_str(), out);
-    std::fflush(out);
+  for (std::size_t i = 0; i < outs_.size(); ++i) {
+    bool written = std::fputs(text.c_str(), outs_[i]) >= 0;
+    written = std::fflush(outs_[i]) == 0 && written;
+    if (!written && write_errors_[i] == 0) write_errors_[i] = errno != 0 ? errno : EIO;
   }
+}
+
+int SessionRecord::write_error(const std::FILE* out) const {
+  for (std::size_t i = 0; i < outs_.size(); ++i)
+    if (outs_[i] == out) return write_errors_[i];
+  return 0;
 }
 
 std::string SessionRecord::replay_command(std::int64_t start,

@@ -81,6 +81,9 @@ class SessionRecord {
   // closing line.
   void finish(const std::string& cut = "");
 
+  // The reason the first write to `out` (one of the outs) failed; 0 while none has.
+  int write_error(const std::FILE* out) const;
+
   // The command that replays the session, for its first lines.
   static std::string replay_command(std::int64_t start, const std::vector<std::string>& arguments);
 
@@ -92,6 +95,7 @@ class SessionRecord {
   void flush_motion();
 
   std::vector<std::FILE*> outs_;
+  std::vector<int> write_errors_;  // for each of outs_
   std::function<Micros()> monotonic_;
   std::vector<std::string> arguments_;
   bool started_ = false;

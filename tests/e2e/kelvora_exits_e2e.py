@@ -15,6 +15,8 @@ Cases:
   last-line      standard input a pipe: with standard output a terminal, the run's end ends the
                  introduction's unfinished line, so the next prompt starts on its own; to a
                  pipe the program's bytes stay exactly as written
+  full-disk      the session record and the present log on a full disk: one line each says
+                 they are not whole, and the game and its status are as ever
   start          FIFOs in place of the settings files are refused with one line each and the
                  game starts; SIGTERM at any point of the start ends the run
   no-sound       no sound device: one plain line on standard error, nothing from the audio
@@ -269,6 +271,26 @@ def case_last_line(args):
                                          f"output ends {text[-40:]!r}")
 
 
+def case_full_disk(args):
+    require("Xvfb", "xdotool")
+    with XServer() as x:
+        env = dict(x.env, KELVORA_RECORD="/dev/full", KELVORA_PRESENT_LOG="/dev/full",
+                   XDG_STATE_HOME=os.path.join(args.work, "state"))
+        program = start_game(args, env, stdout=subprocess.DEVNULL)
+        try:
+            close_request(args, x, window_of(x, program))
+            status = finish(program)
+        finally:
+            if program.poll() is None:
+                program.kill()
+        lines = sorted(error_lines(program.stderr.read()))
+        expected = ["Kelvora: the present log is not kept whole in /dev/full: No space left on "
+                    "device",
+                    "Kelvora: the session is not recorded whole in /dev/full: No space left on "
+                    "device"]
+        check(status == 0 and lines == expected, f"status {status}, standard error {lines}")
+
+
 def case_start(args):
     require("Xvfb", "xdotool")
     config = os.path.join(args.work, "config")
@@ -382,7 +404,7 @@ def case_failures(args):
 def main():
     cases = {"no-display": case_no_display, "signals": case_signals,
              "closed-output": case_closed_output, "last-line": case_last_line,
-             "start": case_start, "no-sound": case_no_sound,
+             "full-disk": case_full_disk, "start": case_start, "no-sound": case_no_sound,
              "display-lost": case_display_lost, "failures": case_failures}
     return run_command_line(cases, PROGRAM_OPTIONS + ("--failing-new",))
 

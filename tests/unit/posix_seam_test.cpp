@@ -1,18 +1,23 @@
-// The operating system seam's POSIX side, where only POSIX can set the case up: files that are
-// not regular files in place of a settings file.
+// The operating system seam's POSIX side and the desktop's files where only POSIX can set the
+// case up: files that are not regular files in place of a settings file, a full disk.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <sstream>
 #include <string>
 
+#include "platform/hosts/session_record.h"
 #include "platform/hosts/window_place.h"
+#include "platform/hosts/written_file.h"
 #include "platform/os/os.h"
 #include "tests/support/rig_harness.h"
 
@@ -58,6 +63,30 @@ TEST(PosixSeamTest, AFileReadOrMissingOrTooLarge) {
   EXPECT_EQ(read_file(path.string(), 8, text, why), ReadResult::failed);
   EXPECT_EQ(why, "it is larger than 8 bytes");
   EXPECT_EQ(text, "");
+}
+
+TEST(PosixSeamTest, ARecordOnAFullDiskIsKnownNotWholeAtItsClose) {
+  // The session record and the run's own kept copy: one on a full disk, one in a folder.
+  test::ScratchDirectory scratch;
+  std::FILE* full = std::fopen("/dev/full", "w");
+  std::FILE* kept = std::fopen((scratch.path() / "kept").c_str(), "w");
+  ASSERT_NE(full, nullptr);
+  ASSERT_NE(kept, nullptr);
+  {
+    platform::SessionRecord record({full, kept}, [] { return platform::Micros{0}; }, {});
+    record.reset(1'000'000, 0);
+    record.pressed(1);
+    record.finish();
+    EXPECT_EQ(record.write_error(full), ENOSPC);
+    EXPECT_EQ(record.write_error(kept), 0);
+    EXPECT_EQ(platform::close_written_file(full, record.write_error(full)), std::strerror(ENOSPC));
+    EXPECT_EQ(platform::close_written_file(kept, record.write_error(kept)), "");
+  }
+  // Held in the stream's buffer, the failure shows at the close itself.
+  full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::fputs("present 3\n", full);
+  EXPECT_EQ(platform::close_written_file(full, 0), std::strerror(ENOSPC));
 }
 
 }  // namespace
