@@ -32,6 +32,8 @@ bool Aids::input_waiting() const {
 }
 
 // Nothing of the keyboard play is drawn: the pointer it moves is the driver's own.
-void Aids::presenting(platform::Frame& /*frame*/) {}
+void Aids::presenting(platform::Frame& frame) {
+  if (follower_) follower_(frame);
+}
 
 }  // namespace kelvora::aids

@@ -6,6 +6,7 @@
 // its Context and installs it with Pc::set_aids.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "aids/key_play.h"
@@ -25,12 +26,18 @@ class Aids final : public platform::AidsHook {
   void presenting(platform::Frame& frame) override;
 
   KeyPlay& key_play() { return key_play_; }
+  // Shows every frame to `follower` too (the narrator, on a host that speaks) before the host
+  // is given it.
+  void follow_frames(std::function<void(const platform::Frame&)> follower) {
+    follower_ = std::move(follower);
+  }
 
  private:
   Context& c_;
   KeyPlay key_play_;
   bool releasing_ = false;                // the next query releases the keys' click
   std::optional<places::Point> back_to_;  // where the pointer goes with that release
+  std::function<void(const platform::Frame&)> follower_;
 };
 
 // Installs `aids` on the context's PC for as long as it lives.

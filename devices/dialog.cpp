@@ -68,7 +68,7 @@ int show_dialog(Pc& pc, std::optional<OpenDialog>& open, int x, int y, int butto
   mouse_set_position(pc, d.pointer_x, d.pointer_y);
   mouse_show(pc);
 
-  const ShownWhileOpen shown(open, OpenDialog{d, label1, label2});
+  const ShownWhileOpen shown(open, OpenDialog{d, label1, label2, line1, line2});
   int chosen = -1;
   while (chosen < 0) {
     MouseClick click = wait_click(pc);

@@ -16,10 +16,12 @@ struct DialogLayout {
 };
 DialogLayout dialog_layout(int x, int y, int button_count);
 
-// A box waiting for its answer, as the rig's dump shows it.
+// A box waiting for its answer, as the rig's dump shows it: its two lines and its buttons'
+// labels, as drawn.
 struct OpenDialog {
   DialogLayout layout;
   std::string_view label1, label2;
+  std::string_view line1, line2;
 };
 
 }  // namespace kelvora

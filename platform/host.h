@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/frame.h"
 
@@ -36,6 +37,14 @@ class ConsoleInput {
 };
 
 using Micros = std::int64_t;  // microseconds on the host's monotonic clock
+
+// A rated line of the board as a screen reader's table shows it.
+struct BoardRow {
+  int line = 0;
+  std::string guess;   // the pegs' colours in words
+  std::string rating;  // the rating in words
+  bool operator==(const BoardRow&) const = default;
+};
 
 class Host {
  public:
@@ -84,6 +93,17 @@ class Host {
   // comes to `input`. Keys typed in the window or page count, and so does a line of standard
   // input (or its end), whichever comes first. Returns once it has handed over something.
   virtual void read_console(ConsoleInput& input, Micros until) = 0;
+
+  // A short sentence that says in words what a sighted player has just learnt from the screen;
+  // a host speaks it, shows it to a screen reader or writes it down, or drops it. One line of
+  // printable text.
+  virtual void say(std::string_view /*sentence*/) {}
+  // Whether the host already hands the console's text to a screen reader (the page's live
+  // mirror of it): the text screen's lines are then not said a second time.
+  virtual bool mirrors_console() const { return false; }
+  // The rated lines of the board, top down, whenever they change; a host that can show a
+  // table for a screen reader's browse mode shows them.
+  virtual void show_board(const std::vector<BoardRow>& /*rows*/) {}
 };
 
 // Thrown by a host to end the run, with one of the statuses below.

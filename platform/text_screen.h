@@ -44,6 +44,8 @@ class TextScreen {
   std::uint8_t at(int row, int column) const { return cells_[index(row, column)]; }
   // The bytes of a row, without the blanks at its end.
   std::string row_text(int row) const;
+  // The row the cursor is on: the one being written or typed on.
+  int cursor_row() const { return row_; }
 
   // The picture, cursor included, as the hosts show it.
   Frame frame() const;

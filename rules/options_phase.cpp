@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kSelected = 63;  // as the program passes it; shows as WHITE
 constexpr int kUnselected = DARKGRAY;
-constexpr std::string_view kHint1 = "choose options and start";
-constexpr std::string_view kHint2 = "game with \"start game\" button";
 
 // The mark inside a circle, rim in the drawing colour.
 void fill_mark(Context& c, int y, int fill) {
@@ -62,15 +60,15 @@ void draw_options_panel(Context& c) {
   mouse_hide(c.pc);
   const int x = radio_x(c);
   const int ys[] = {repeat_y(c), unique_y(c), talvorn_y(c), standard_y(c)};
-  const std::string_view captions[] = {"colors may occure more than once", "colors are unique",
-                                       "talvorn's rating algorithm", "standard rating algorithm"};
+  const std::string_view captions[] = {kRepeatCaption, kUniqueCaption, kTalvornCaption,
+                                       kStandardCaption};
   for (int y : ys) gr.circle(x, y, kRadioRadius);
   gr.setcolor(CYAN);
   for (int i = 0; i < 4; ++i) gr.outtextxy(gr.getmaxx() / 2 + 60, ys[i], captions[i]);
   gr.settextstyle(SMALL_FONT, HORIZ_DIR, 5);
   gr.settextjustify(CENTER_TEXT, CENTER_TEXT);
-  gr.outtextxy(c.layout.panel_center_x, static_cast<int>(c.layout.hint_line1_y), kHint1);
-  gr.outtextxy(c.layout.panel_center_x, static_cast<int>(c.layout.hint_line2_y), kHint2);
+  gr.outtextxy(c.layout.panel_center_x, static_cast<int>(c.layout.hint_line1_y), kStartHint1);
+  gr.outtextxy(c.layout.panel_center_x, static_cast<int>(c.layout.hint_line2_y), kStartHint2);
   mouse_show(c.pc);
   gr.setcolor(saved);
 }
@@ -118,7 +116,7 @@ void toggle_multiple_colors(Context& c) {
 }
 
 void show_start_hint(Context& c) {
-  show_dialog(c.pc, c.open_dialog, 100, 100, 1, kHint1, kHint2, "yes", "", DARKGRAY, kButtonFace,
+  show_dialog(c.pc, c.open_dialog, 100, 100, 1, kStartHint1, kStartHint2, "yes", "", DARKGRAY, kButtonFace,
               0);
 }
 

@@ -38,7 +38,7 @@ void show_solved(Context& c) {
   gr.setcolor(CYAN);
   gr.settextstyle(TRIPLEX_FONT, HORIZ_DIR, 6);
   mouse_hide(c.pc);
-  gr.outtext("...that's it!");
+  gr.outtext(kSolvedText);
   draw_end_buttons(c);
   mouse_show(c.pc);
   gr.setcolor(saved);
@@ -55,10 +55,10 @@ void show_failed(Context& c) {
   gr.setcolor(CYAN);
   gr.settextstyle(TRIPLEX_FONT, HORIZ_DIR, 5);
   mouse_hide(c.pc);
-  gr.outtext("bad luck...");
+  gr.outtext(kFailedText);
   gr.settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   gr.moveto(l.panel_center_x, static_cast<int>(l.secret_row_y - 25.0f));
-  gr.outtext("this is what you should have guess:");
+  gr.outtext(kSecretCaption);
   for (s.column_index = 0; s.column_index < s.column_count; ++s.column_index) {
     gr.setcolor(BLACK);
     gr.setfillstyle(SOLID_FILL, s.secret[static_cast<std::size_t>(s.column_index)]);

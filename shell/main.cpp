@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aids/aids.h"
+#include "aids/narrator.h"
 #include "platform/hosts/continuing_host.h"
 #include "platform/hosts/host_settings_file.h"
 #include "platform/hosts/rig_script.h"
@@ -139,12 +140,15 @@ int main(int argc, char** argv) {
         std::optional<Context> context;
         std::optional<aids::Aids> aids;
         std::optional<aids::AidsInstalled> installed;
+        std::optional<Narrator> narrator;
         if (!status) {
           continued.reset();
           pc.emplace(host);
           context.emplace(*pc);
           aids.emplace(*context);
           installed.emplace(*context, *aids);
+          narrator.emplace(*context);
+          aids->follow_frames([&](const platform::Frame& frame) { narrator->presenting(frame); });
           status = run_game(*context, words);
         }
         Context& ran = continued ? continued->context() : *context;

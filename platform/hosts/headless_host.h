@@ -7,7 +7,8 @@
 //
 // Depends on: the platform library and the PNG file library (for the screen's picture type).
 // Cannot: show a window or play sound (it records both), nor take input beyond its script and
-// its input stream; a script used up ends the run with status 100.
+// its input stream; a script used up ends the run with status 100. What the program says goes
+// to a handler of its own.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -67,6 +69,8 @@ class HeadlessHost final : public Host {
   using CaptureHandler = std::function<void(const ScriptedEvent&)>;
   // Receives each tone change as it is made.
   using ToneHandler = std::function<void(const ToneChange&)>;
+  // Receives each sentence the program says, as it is said.
+  using SayHandler = std::function<void(std::string_view)>;
 
   // Console output goes to `out`, error lines to `err`; console reads take `in`.
   HeadlessHost(Settings settings, std::istream& in, std::ostream& out, std::ostream& err);
@@ -76,6 +80,7 @@ class HeadlessHost final : public Host {
   // Receives the script's F1..F3 during graphics, the keys a host handles itself.
   using HostKeyHandler = std::function<void(Key)>;
   void set_host_key_handler(HostKeyHandler on_key) { on_host_key_ = std::move(on_key); }
+  void set_say_handler(SayHandler on_say) { on_say_ = std::move(on_say); }
 
   // Every tone change so far, when Settings::keep_tones is set; empty otherwise.
   const std::vector<ToneChange>& tones() const { return tones_; }
@@ -103,6 +108,9 @@ class HeadlessHost final : public Host {
   void write_error(std::string_view text) override;
   void flush_console() override;
   void read_console(ConsoleInput& input, Micros until) override;
+  void say(std::string_view sentence) override {
+    if (on_say_) on_say_(sentence);
+  }
 
  private:
   bool step_due(Micros by) const;
@@ -129,6 +137,7 @@ class HeadlessHost final : public Host {
   Micros next_due_ = 0;                // its due time, once the script has started
 
   ToneHandler on_tone_;
+  SayHandler on_say_;
   double tone_hz_ = 0;  // what the speaker plays now
   std::vector<ToneChange> tones_;
   IndexedImage screen_;

@@ -42,6 +42,7 @@
 
 #include "platform/console.h"
 #include "platform/hosts/console_lines.h"
+#include "platform/hosts/desktop_speech.h"
 #include "platform/hosts/host_settings_file.h"
 #include "platform/hosts/sdl_host_speaker.h"
 #include "platform/hosts/sdl_host_window.h"
@@ -100,6 +101,11 @@ struct SdlHost::Impl {
     // Up to here a request to end has ended the process at once.
     ending_requests.defer(window != nullptr ? push_wake_event : nullptr);
     if (window != nullptr) window->record_into(record.get());
+    if (window != nullptr)
+      window->on_speech_key([this] {
+        const bool on = speech.toggle();
+        change_setting([on](HostSettings& kept) { kept.speech = on; });
+      });
   }
   ~Impl() {
     close_window();
@@ -135,6 +141,9 @@ struct SdlHost::Impl {
   Micros waited_at_reset = 0;
   std::unique_ptr<SessionRecord> record;
   SdlSpeaker speaker{settings.sound};
+  DesktopSpeech speech{settings.speech, [](std::string_view line) {
+                         std::fwrite(line.data(), 1, line.size(), stderr);
+                       }};
   std::string display_failure;
   // Made at the start, hidden until its first picture, so the time it takes does not fall
   // into a wait of the program.
@@ -283,6 +292,10 @@ std::string SdlHost::display_failure() {
 
 // The window stays: it shows the text screen now.
 void SdlHost::close_display() {}
+
+void SdlHost::say(std::string_view sentence) {
+  impl_->speech.say(sentence);
+}
 
 void SdlHost::present(const Frame& frame) {
   if (impl_->window != nullptr) impl_->window->present(frame);

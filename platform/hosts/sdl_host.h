@@ -49,6 +49,8 @@ class SdlHost : public Host {
   void write_console(std::string_view text) override;
   void flush_console() override;
   void read_console(ConsoleInput& input, Micros until) override;
+  // Spoken while speech is on (platform/hosts/desktop_speech.h).
+  void say(std::string_view sentence) override;
 
   // After the program has returned `status`: a window whose program was not started from a
   // terminal stays on the last screen, its title saying the program has ended, until a key, a

@@ -381,15 +381,19 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
   }
 }
 
-// The window's own keys: F11 and Alt+Enter switch full screen, F12 saves the picture; their
-// repeats do nothing.
+// The window's own keys: F11 and Alt+Enter switch full screen, F12 saves the picture, F3 turns
+// speech on or off; their repeats do nothing.
 bool SdlWindow::window_key(const SDL_KeyboardEvent& event) {
   SDL_Keycode key = event.keysym.sym;
   bool alt = (event.keysym.mod & KMOD_ALT) != 0;
   bool fullscreen = key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt);
-  if (!fullscreen && key != SDLK_F12) return false;
+  if (!fullscreen && key != SDLK_F12 && key != SDLK_F3) return false;
   if (event.repeat) return true;
-  fullscreen ? toggle_fullscreen() : save_screenshot();
+  if (key == SDLK_F3) {
+    if (toggle_speech_) toggle_speech_();
+  } else {
+    fullscreen ? toggle_fullscreen() : save_screenshot();
+  }
   return true;
 }
 

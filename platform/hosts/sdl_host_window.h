@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ class SdlWindow {
 
   // From now on the input handed to the driver is written to `record` too (nullptr: not).
   void record_into(SessionRecord* record) { record_ = record; }
+  // F3 (not its repeats) calls `toggle`: speech on or off.
+  void on_speech_key(std::function<void()> toggle) { toggle_speech_ = std::move(toggle); }
 
   // Shows the frame; the window appears with the first one.
   void present(const Frame& frame);
@@ -132,6 +135,7 @@ class SdlWindow {
   bool closed_ = false;
 
   SessionRecord* record_ = nullptr;
+  std::function<void()> toggle_speech_;
   IndexedImage shown_;  // the picture last taken, for screenshots and to find what changed
 
   std::string place_path_;                 // empty: no place is kept

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvora::os {
 
@@ -126,5 +127,12 @@ Placed place_new_file(const std::string& temporary, const std::string& path, std
 void remove_file(const std::string& path);
 // std::fopen for a UTF-8 path.
 std::FILE* open_file(const std::string& path, const char* mode);
+
+// The first line that the program `command` (its name looked up on the PATH, then its words)
+// prints, run with no input, its error output silenced and the signals as a fresh program has
+// them; empty when it cannot be run or ends in failure.
+std::string first_output_line(const std::vector<std::string>& command);
+// From now on a read from the socket `socket` (a descriptor) gives up after `seconds`.
+void limit_socket_reads(int socket, int seconds);
 
 }  // namespace kelvora::os

@@ -61,10 +61,13 @@ RigRun run_rig(std::string_view script, const rig::Program& program, const RigOp
   settings.keep_bare_names_in_memory = !options.write_every_file;
 
   std::istringstream in(options.stdin_text);
-  std::ostringstream out, err;
+  std::ostringstream out, err, said;
+  settings.say_log = &said;
   static_cast<rig::RigResult&>(run) = rig::run_script(lines, settings, program, in, out, err);
   run.console = out.str();
   run.errors = err.str();
+  std::istringstream sentences(said.str());
+  for (std::string sentence; std::getline(sentences, sentence);) run.sentences.push_back(sentence);
   return run;
 }
 

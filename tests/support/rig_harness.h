@@ -28,8 +28,9 @@ struct RigOptions {
 };
 
 struct RigRun : rig::RigResult {
-  std::string console;  // everything the program wrote to standard output
-  std::string errors;   // error lines of the program and of the rig
+  std::string console;                 // everything the program wrote to standard output
+  std::string errors;                  // error lines of the program and of the rig
+  std::vector<std::string> sentences;  // what the program said, in order
 };
 
 // Runs the game with `args` (without the program name) under `script`. A malformed script

@@ -1,6 +1,9 @@
 // kelvora-rig: runs the game on the headless host under a script.
 //
-//   kelvora-rig [--script FILE] [--time SECONDS] [--no-mouse] [--tones FILE] -- [ARGUMENTS]
+//   kelvora-rig [--script FILE] [--time SECONDS] [--no-mouse] [--tones FILE] [--say FILE]
+//               -- [ARGUMENTS]
+//
+// --say writes the sentences the program says, one a line, as every host hears them.
 //
 // Standard input and output are the program's. The exit status is the program's, or one of
 // the rig's own (see rig_engine.h); 64 for a bad option or script, before the program starts.
@@ -26,6 +29,7 @@ using namespace kelvora;
 struct CommandLine {
   std::string script_file;
   std::string tones_file;
+  std::string say_file;
   rig::RigSettings settings;
   std::vector<const char*> program_argv{"kelvora"};
 };
@@ -60,6 +64,8 @@ CommandLine parse_command_line(int argc, char** argv) {
       command.script_file = value_of(arg);
     else if (arg == "--tones")
       command.tones_file = value_of(arg);
+    else if (arg == "--say")
+      command.say_file = value_of(arg);
     else if (arg == "--time")
       command.settings.calendar_start = seconds_of(value_of(arg));
     else if (arg == "--no-mouse")
@@ -143,7 +149,7 @@ int main(int argc, char** argv) {
     return rig::kBadScript;
   } catch (const UsageError& e) {
     std::cerr << "kelvora-rig: " << e.what() << "\nusage: kelvora-rig [--script FILE] "
-              << "[--time SECONDS] [--no-mouse] [--tones FILE] -- [program arguments]\n";
+              << "[--time SECONDS] [--no-mouse] [--tones FILE] [--say FILE] -- [program arguments]\n";
     return rig::kBadScript;
   }
 
@@ -156,6 +162,15 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "kelvora-rig: cannot write the tone log: " << e.what() << '\n';
     return rig::kCannotWrite;
+  }
+  std::ofstream sentences;
+  if (!command.say_file.empty()) {
+    sentences.open(command.say_file, std::ios::binary);
+    if (!sentences) {
+      std::cerr << "kelvora-rig: cannot write the sentences '" << command.say_file << "'\n";
+      return rig::kCannotWrite;
+    }
+    command.settings.say_log = &sentences;
   }
 
   rig::ScriptSource script = [&]() -> std::optional<rig::ScriptLine> {
@@ -173,6 +188,10 @@ int main(int argc, char** argv) {
     if (tones) tones->finish();
   } catch (const std::exception& e) {
     std::cerr << "kelvora-rig: cannot write the tone log: " << e.what() << '\n';
+    return rig::kCannotWrite;
+  }
+  if (sentences.is_open() && !sentences.flush()) {
+    std::cerr << "kelvora-rig: cannot write the sentences '" << command.say_file << "'\n";
     return rig::kCannotWrite;
   }
   if (script_file && script_file->changed()) return rig::kBadScript;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aids/aids.h"
+#include "aids/narrator.h"
 #include "tools/rig/output_file.h"
 #include "tools/rig/state_json.h"
 #include "tools/rig/tone_log.h"
@@ -95,6 +96,8 @@ RigResult run_script(const ScriptSource& script, const RigSettings& settings,
   Context context(pc);
   aids::Aids aids(context);
   const aids::AidsInstalled installed(context, aids);
+  Narrator narrator(context);
+  aids.follow_frames([&](const platform::Frame& frame) { narrator.presenting(frame); });
   Timeline timeline(script);
   Captures captures(timeline, settings, host, context, aids.key_play(), result, err);
   host.set_script([&] { return timeline.next(); },
@@ -102,6 +105,8 @@ RigResult run_script(const ScriptSource& script, const RigSettings& settings,
   if (settings.tone_log)
     host.set_tone_handler(
         [&](const platform::ToneChange& t) { write_tone(*settings.tone_log, t); });
+  if (settings.say_log)
+    host.set_say_handler([&](std::string_view sentence) { *settings.say_log << sentence << '\n'; });
 
   int status = 0;
   try {

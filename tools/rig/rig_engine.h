@@ -40,6 +40,8 @@ struct RigSettings {
   std::ostream* tone_log = nullptr;
   // The host's settings, from the program arguments' words that begin with "--".
   platform::HostSettings host;
+  // Where the program's sentences go, one a line, as it says them; nowhere when null.
+  std::ostream* say_log = nullptr;
 };
 
 struct RigResult {
