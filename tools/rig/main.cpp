@@ -148,8 +148,9 @@ int main(int argc, char** argv) {
     std::cerr << "kelvora-rig: " << command.script_file << ": " << e.what() << '\n';
     return rig::kBadScript;
   } catch (const UsageError& e) {
-    std::cerr << "kelvora-rig: " << e.what() << "\nusage: kelvora-rig [--script FILE] "
-              << "[--time SECONDS] [--no-mouse] [--tones FILE] [--say FILE] -- [program arguments]\n";
+    std::cerr
+        << "kelvora-rig: " << e.what() << "\nusage: kelvora-rig [--script FILE] "
+        << "[--time SECONDS] [--no-mouse] [--tones FILE] [--say FILE] -- [program arguments]\n";
     return rig::kBadScript;
   }
 
@@ -163,14 +164,15 @@ int main(int argc, char** argv) {
     std::cerr << "kelvora-rig: cannot write the tone log: " << e.what() << '\n';
     return rig::kCannotWrite;
   }
-  std::ofstream sentences;
-  if (!command.say_file.empty()) {
-    sentences.open(command.say_file, std::ios::binary);
-    if (!sentences) {
-      std::cerr << "kelvora-rig: cannot write the sentences '" << command.say_file << "'\n";
-      return rig::kCannotWrite;
+  std::optional<rig::OutputFile> sentences;
+  try {
+    if (!command.say_file.empty()) {
+      sentences.emplace(command.say_file);
+      command.settings.say_log = &sentences->stream();
     }
-    command.settings.say_log = &sentences;
+  } catch (const std::exception& e) {
+    std::cerr << "kelvora-rig: cannot write the sentences: " << e.what() << '\n';
+    return rig::kCannotWrite;
   }
 
   rig::ScriptSource script = [&]() -> std::optional<rig::ScriptLine> {
@@ -190,8 +192,10 @@ int main(int argc, char** argv) {
     std::cerr << "kelvora-rig: cannot write the tone log: " << e.what() << '\n';
     return rig::kCannotWrite;
   }
-  if (sentences.is_open() && !sentences.flush()) {
-    std::cerr << "kelvora-rig: cannot write the sentences '" << command.say_file << "'\n";
+  try {
+    if (sentences) sentences->finish();
+  } catch (const std::exception& e) {
+    std::cerr << "kelvora-rig: cannot write the sentences: " << e.what() << '\n';
     return rig::kCannotWrite;
   }
   if (script_file && script_file->changed()) return rig::kBadScript;
