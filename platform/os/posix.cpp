@@ -356,7 +356,9 @@ std::FILE* open_file(const std::string& path, const char* mode) {
 std::string first_output_line(const std::vector<std::string>& command) {
   if (command.empty()) return "";
   int pipe_ends[2];
-  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return "";
+  // pipe and then close-on-exec, as every POSIX system has them (pipe2 is not everywhere).
+  if (::pipe(pipe_ends) != 0) return "";
+  for (int end : pipe_ends) ::fcntl(end, F_SETFD, FD_CLOEXEC);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
