@@ -57,6 +57,13 @@ def error_lines(stderr):
     return [line for line in stderr.splitlines() if not line.startswith("Sound is off: ")]
 
 
+def own_lines(stderr):
+    """Standard error's lines but the sound device's and the note that a window closed in the
+    game keeps the game to be continued."""
+    return [line for line in error_lines(stderr)
+            if not line.startswith("Kelvora: a game that was cut is kept")]
+
+
 def finish(process, timeout=10):
     try:
         return process.wait(timeout)
@@ -274,8 +281,7 @@ def case_last_line(args):
 def case_full_disk(args):
     require("Xvfb", "xdotool")
     with XServer() as x:
-        env = dict(x.env, KELVORA_RECORD="/dev/full", KELVORA_PRESENT_LOG="/dev/full",
-                   XDG_STATE_HOME=os.path.join(args.work, "state"))
+        env = dict(x.env, KELVORA_RECORD="/dev/full", KELVORA_PRESENT_LOG="/dev/full")
         program = start_game(args, env, stdout=subprocess.DEVNULL)
         try:
             close_request(args, x, window_of(x, program))
@@ -283,7 +289,7 @@ def case_full_disk(args):
         finally:
             if program.poll() is None:
                 program.kill()
-        lines = sorted(error_lines(program.stderr.read()))
+        lines = sorted(own_lines(program.stderr.read()))
         expected = ["Kelvora: the present log is not kept whole in /dev/full: No space left on "
                     "device",
                     "Kelvora: the session is not recorded whole in /dev/full: No space left on "
@@ -314,7 +320,7 @@ def case_start(args):
         finally:
             if program.poll() is None:
                 program.kill()
-        lines = sorted(error_lines(program.stderr.read()))
+        lines = sorted(own_lines(program.stderr.read()))
         expected = [f"Kelvora: the settings are not read from {folder}/settings: it is not a "
                     "regular file",
                     f"Kelvora: the window's place is not read from {folder}/window: it is not "
