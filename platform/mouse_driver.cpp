@@ -86,11 +86,13 @@ void MouseDriver::move_to(int x, int y) {
 void MouseDriver::pointer_moved(int x, int y) {
   ++input_version_;
   move_to(x, y);
+  if (observer_ != nullptr) observer_->moved(x_, y_);
 }
 
 void MouseDriver::button_changed(int button, bool down) {
   if (button_index(button) < 0) return;
   ++input_version_;
+  if (observer_ != nullptr) down ? observer_->pressed(button) : observer_->released(button);
   if (down) {
     if (!(held_ & button)) {
       PressRecord& record = presses_[static_cast<std::size_t>(button_index(button))];
@@ -107,6 +109,7 @@ void MouseDriver::button_changed(int button, bool down) {
 void MouseDriver::release_all() {
   ++input_version_;
   held_ = 0;
+  if (observer_ != nullptr) observer_->released_all();
 }
 
 }  // namespace kelvora::platform

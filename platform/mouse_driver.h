@@ -22,6 +22,18 @@ struct MouseRegs {
   int dx = 0;
 };
 
+// Told of every piece of input the driver is handed, as it is handed (a session's record).
+class MouseInputObserver {
+ public:
+  virtual void moved(int x, int y) = 0;
+  virtual void pressed(int button) = 0;  // MouseDriver::kLeft, kRight or kMiddle
+  virtual void released(int button) = 0;
+  virtual void released_all() = 0;
+
+ protected:
+  ~MouseInputObserver() = default;
+};
+
 class MouseDriver {
  public:
   static constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
@@ -35,6 +47,8 @@ class MouseDriver {
   void pointer_moved(int x, int y);            // real motion; clamped to the screen
   void button_changed(int button, bool down);  // kLeft, kRight or kMiddle, at the pointer
   void release_all();                          // focus lost or pointer cancelled
+  // From now on every input handed in is told to `observer` too (nullptr: to none). Not owned.
+  void set_observer(MouseInputObserver* observer) { observer_ = observer; }
 
   bool cursor_visible() const { return present_ && visibility_ == 0; }
   int x() const { return x_; }
@@ -65,6 +79,7 @@ class MouseDriver {
   std::array<PressRecord, 3> presses_{};
   std::uint64_t cursor_version_ = 0;
   std::uint64_t input_version_ = 0;
+  MouseInputObserver* observer_ = nullptr;
 };
 
 }  // namespace kelvora::platform

@@ -100,7 +100,6 @@ struct SdlHost::Impl {
         record(open_record(std::move(program_arguments))) {
     // Up to here a request to end has ended the process at once.
     ending_requests.defer(window != nullptr ? push_wake_event : nullptr);
-    if (window != nullptr) window->record_into(record.get());
     if (window != nullptr)
       window->on_speech_key([this] {
         const bool on = speech.toggle();
@@ -257,7 +256,10 @@ struct SdlHost::Impl {
   }
 
   // Delivers what came; with no window nothing can come.
+  // The session's record is told of all the driver is handed: the window's input and the
+  // clicks the keys make.
   bool pump(MouseDriver* mouse, bool follow_cursor) {
+    if (mouse != nullptr) mouse->set_observer(record.get());
     return window != nullptr && window->pump(mouse, follow_cursor);
   }
   // Waits up to `milliseconds` for an event (-1: until one comes); with no window, for at
@@ -324,6 +326,10 @@ void SdlHost::wait_until(Micros until, MouseDriver& mouse) {
       impl_->block(static_cast<int>((left - kPreciseTail / 2) / 1000), &mouse, true);
     }
   }
+}
+
+void SdlHost::attach_keyboard(Keyboard* keyboard) {
+  if (impl_->window != nullptr) impl_->window->deliver_keys_to(keyboard);
 }
 
 void SdlHost::set_tone(Micros at, double hz) {

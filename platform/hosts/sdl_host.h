@@ -41,6 +41,7 @@ class SdlHost : public Host {
   void present(const Frame& frame) override;
   void poll_input(MouseDriver& mouse, bool idle) override;
   void wait_until(Micros until, MouseDriver& mouse) override;
+  void attach_keyboard(Keyboard* keyboard) override;
   void set_tone(Micros at, double hz) override;
   void move_pointer(int x, int y) override;
   void mouse_reset(Micros waited) override;

@@ -12,7 +12,6 @@
 #include "platform/cursor.h"
 #include "platform/host.h"
 #include "platform/hosts/sdl_host_x_connection.h"
-#include "platform/hosts/session_record.h"
 #include "platform/hosts/window_icon.h"
 #include "platform/os/os.h"
 
@@ -226,7 +225,8 @@ void SdlWindow::draw() {
     changed_ = screen;
   }
   std::optional<Point> cursor;
-  if (cursor_visible_ && pointer_over_picture_) cursor = Point{cursor_x_, cursor_y_};
+  if (cursor_visible_ && (pointer_over_picture_ || keys_moved_cursor_))
+    cursor = Point{cursor_x_, cursor_y_};
   if (cursor != drawn_cursor_) {
     for (const auto& at : {drawn_cursor_, cursor})
       if (at) changed_ = united(changed_, {at->x, at->y, kCursorWidth, kCursorHeight});
@@ -322,7 +322,7 @@ bool SdlWindow::pump(MouseDriver* mouse, bool follow_cursor) {
     cursor_visible_ = mouse->cursor_visible();
     cursor_x_ = mouse->x();
     cursor_y_ = mouse->y();
-    dirty_ |= follow_cursor && pointer_over_picture_;
+    dirty_ |= follow_cursor && (pointer_over_picture_ || keys_moved_cursor_);
   }
   if (dirty_) draw();
   return any;
@@ -352,10 +352,11 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
           warp_target_ && warp_target_->x == event.motion.x && warp_target_->y == event.motion.y;
       warp_target_.reset();
       if (ours || mouse == nullptr) break;
+      if (keys_moved_cursor_) dirty_ = true;
+      keys_moved_cursor_ = false;
       OutputPoint at = to_output(event.motion.x, event.motion.y);
       Point p = screen_point(output_picture_rect(), screen_width_, screen_height_, at.x, at.y);
       mouse->pointer_moved(p.x, p.y);
-      if (record_ != nullptr) record_->moved(p.x, p.y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -367,11 +368,14 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
       if (int button = driver_button(event.button.button); button != 0 && mouse != nullptr) {
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         mouse->button_changed(button, down);
-        if (record_ != nullptr) down ? record_->pressed(button) : record_->released(button);
       }
       break;
     case SDL_KEYDOWN:
-      if (!window_key(event.key)) type(event);
+      if (window_key(event.key)) break;
+      if (showing_text_)
+        type(event);
+      else
+        play_key(event.key);
       break;
     case SDL_TEXTINPUT:
       type(event);
@@ -404,7 +408,6 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
       throw RunEnded{kStatusClosed};
     case SDL_WINDOWEVENT_FOCUS_LOST:
       if (mouse != nullptr) mouse->release_all();
-      if (mouse != nullptr && record_ != nullptr) record_->released_all();
       break;
     case SDL_WINDOWEVENT_MOVED:
       note_place();
@@ -480,6 +483,57 @@ void SdlWindow::type(const SDL_Event& event) {
     add(static_cast<char>(ConsoleInput::kReturn));
   else if (key == SDLK_BACKSPACE)
     add(static_cast<char>(ConsoleInput::kBackspace));
+}
+
+void SdlWindow::play_key(const SDL_KeyboardEvent& event) {
+  if (keyboard_ == nullptr || (event.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return;
+  const SDL_Keycode key = event.keysym.sym;
+  const bool shift = (event.keysym.mod & KMOD_SHIFT) != 0;
+  std::optional<Key> played;
+  if (key >= SDLK_0 && key <= SDLK_9)
+    played = digit_key(key - SDLK_0);
+  else if (key >= SDLK_a && key <= SDLK_z)
+    played = letter_key(static_cast<char>(key));
+  else if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    played = digit_key(key - SDLK_KP_1 + 1);
+  else if (key == SDLK_KP_0)
+    played = digit_key(0);
+  switch (key) {
+    case SDLK_TAB:
+      played = shift ? Key::shift_tab : Key::tab;
+      break;
+    case SDLK_SPACE:
+      played = Key::space;
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      played = Key::enter;
+      break;
+    case SDLK_ESCAPE:
+      played = Key::escape;
+      break;
+    case SDLK_BACKSPACE:
+      played = Key::backspace;
+      break;
+    case SDLK_LEFT:
+      played = Key::left;
+      break;
+    case SDLK_RIGHT:
+      played = Key::right;
+      break;
+    case SDLK_UP:
+      played = Key::up;
+      break;
+    case SDLK_DOWN:
+      played = Key::down;
+      break;
+    default:
+      break;
+  }
+  if (!played) return;
+  keyboard_->pressed(*played);
+  keys_moved_cursor_ = true;
+  dirty_ = true;
 }
 
 std::string SdlWindow::take_typed() {

@@ -1,14 +1,14 @@
 // SdlWindow: the desktop host's window. It shows the screen the PC shows (the text screen or
 // the graphics screen) in a resizable window at 4:3 with black bars, scaled sharp
 // (picture_rect.h), with our arrow cursor drawn over the graphics screen while the real pointer
-// is over it. Only what changed since the last picture is drawn and sent to the display, through
-// the window's own surface (sharp_scaler.h); turns the real mouse into driver input and keys typed
-// on the text screen into console keys; F11 and Alt+Enter switch full screen; F12 saves the picture
-// as a PNG (screenshot.h). It is made hidden and shown with its first picture, so no other picture
-// and no other window flashes up first. The window opens where the player left it last time, at
-// that size and in full screen if it was (window_place.h), and keeps that place when it goes.
-// With a session record (session_record.h), every pointer motion and button change it hands
-// the driver is written there too.
+// is over it or the keys move it. Only what changed since the last picture is drawn and sent to the
+// display, through the window's own surface (sharp_scaler.h); turns the real mouse into driver
+// input, keys typed on the text screen into console keys and the keys of the keys table during
+// graphics into the PC's keyboard (keys_table.h); F11 and Alt+Enter switch full screen; F12 saves
+// the picture as a PNG (screenshot.h). It is made hidden and shown with its first picture, so no
+// other picture and no other window flashes up first. The window opens where the player left it
+// last time, at that size and in full screen if it was (window_place.h), and keeps that place when
+// it goes.
 //
 // Depends on: SDL2 video and events. Cannot: open without a display (also not on the toolkit's
 // offscreen and dummy drivers unless SDL_VIDEODRIVER names them); move the real pointer while
@@ -30,14 +30,13 @@
 #include "platform/hosts/sdl_host_owners.h"
 #include "platform/hosts/sdl_host_present_log.h"
 #include "platform/hosts/window_place.h"
+#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/picture_rect.h"
 #include "platform/png/png_file.h"
 #include "platform/sharp_scaler.h"
 
 namespace kelvora::platform {
-
-class SessionRecord;
 
 class SdlWindow {
  public:
@@ -50,8 +49,8 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // From now on the input handed to the driver is written to `record` too (nullptr: not).
-  void record_into(SessionRecord* record) { record_ = record; }
+  // Where the keys typed during graphics go (nullptr: nowhere).
+  void deliver_keys_to(Keyboard* keyboard) { keyboard_ = keyboard; }
   // F3 (not its repeats) calls `toggle`: speech on or off.
   void on_speech_key(std::function<void()> toggle) { toggle_speech_ = std::move(toggle); }
 
@@ -100,6 +99,9 @@ class SdlWindow {
   void track_pointer(int window_x, int window_y);
   void follow_resting_pointer();
   void type(const SDL_Event& event);
+  // A key of the keys table during graphics, repeats too, into the PC's keyboard; a key with
+  // Ctrl, Alt or the system key held is the desktop's.
+  void play_key(const SDL_KeyboardEvent& event);
   void show_system_cursor();
 
   // Coordinates: window points and output pixels, through the picture's rectangle.
@@ -134,7 +136,8 @@ class SdlWindow {
   std::string typed_;
   bool closed_ = false;
 
-  SessionRecord* record_ = nullptr;
+  Keyboard* keyboard_ = nullptr;
+  bool keys_moved_cursor_ = false;  // a key came after the last real motion: our cursor shows
   std::function<void()> toggle_speech_;
   IndexedImage shown_;  // the picture last taken, for screenshots and to find what changed
 

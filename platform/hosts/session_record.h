@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/mouse_driver.h"
 
 namespace kelvora::platform {
 
@@ -50,7 +51,7 @@ std::string kept_session_path();
 // The longest kept record read back.
 inline constexpr std::size_t kLongestKeptSession = 64 * 1024 * 1024;
 
-class SessionRecord {
+class SessionRecord final : public MouseInputObserver {
  public:
   static constexpr Micros kStep = 20'000;  // a mouse line's length in the script
 
@@ -63,10 +64,10 @@ class SessionRecord {
   // The mouse reset: `epoch_micros` is the calendar then, `waited` the time the program has
   // spent in its waits so far. Only the first one counts.
   void reset(std::int64_t epoch_micros, Micros waited);
-  void moved(int x, int y);
-  void pressed(int button);  // one of MouseDriver::kLeft, kRight, kMiddle
-  void released(int button);
-  void released_all();
+  void moved(int x, int y) override;
+  void pressed(int button) override;  // one of MouseDriver::kLeft, kRight, kMiddle
+  void released(int button) override;
+  void released_all() override;
 
   // Instead of a reset: a continued session that has caught up on `kept`, whose script the
   // replay has played `script_ms` of, its clock having stood at `clock_at_reset` at the reset.

@@ -27,6 +27,8 @@ Cases:
               game", goes on with --continue at the picture it was left at, and plays on live;
               the kept record replays on the rig to the last picture; an ordinary start says
               a game is kept, and a damaged record is one line and a new game
+  keys        a whole game won with keys alone (xdotool key), our cursor moving onto each
+              target the keys focus, recorded: the record replays to the same last frame
 """
 
 import json
@@ -39,8 +41,8 @@ import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kelvora_e2e import click, enter, read_png, screen_pixel, screen_rows  # noqa: E402
-from kelvora_e2e import win_with_cheat  # noqa: E402
+from kelvora_e2e import click, enter, expect_rating, read_png, read_secret  # noqa: E402
+from kelvora_e2e import screen_pixel, screen_rows, win_with_cheat  # noqa: E402
 from kelvora_e2e import start as start_kelvora  # noqa: E402
 from kelvora_e2e import dismiss  # noqa: E402
 from kelvora_text_e2e import (GOLDEN, differences_beside_cursor, give_up_and_exit,  # noqa: E402
@@ -355,6 +357,12 @@ def case_record(args):
             last = x.capture(window)
             close_ends_with_zero(args, x, window, program)
 
+    expect_replay(args, recorded, flags, last, secret)
+
+
+def expect_replay(args, recorded, flags, last, secret):
+    """The recorded session replayed by the rig ends on the window's last frame `last`, with
+    the secret "cheat" showed."""
     with open(recorded) as file:
         script = file.read()
     command = re.search(r"^#   kelvora-rig --script FILE --time (\d+) -- (.*)$", script, re.M)
@@ -469,11 +477,81 @@ def case_continue(args):
             errors = close_and_errors(args, x, x.find_window("Kelvora"), damaged)
         check("cannot be continued: it was cut short" in errors and "a new game starts" in errors,
               f"a damaged record was not refused in words: {errors!r}")
+def case_keys(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    recorded = os.path.join(args.work, "session.rig")
+    pressed = []
+
+    def press(x, window, names):
+        for name in names.split():
+            key(x, window, name)
+            pressed.append(name)
+            time.sleep(0.1)
+
+    with XServer() as x:
+        x.env["KELVORA_RECORD"] = recorded
+        flags = ["-c6", "-v4"]
+        program, window, options_phase, dump = start_kelvora(args, x, flags, "keys-options")
+        with program:
+            palette = [screen_pixel(options_phase, d["x"], d["y"]) for d in dump["palette_discs"]]
+            # Tab moves our cursor onto the second radio circle, with the real pointer away.
+            press(x, window, "Tab")
+            time.sleep(0.2)
+            moved = x.capture(window).differences(options_phase)
+            check(moved, "Tab drew no cursor")
+            _, rig_tab = run_rig_keys(args, flags, "keys-tab", ["key tab"])
+            at = rig_tab["pointer"]
+            far = [(px, py) for px, py in moved
+                   if not (2 * at["x"] - 4 <= px < 2 * at["x"] + 40 and
+                           2 * at["y"] - 4 <= py < 2 * at["y"] + 60)]
+            check(not far, f"the picture changed away from the cursor at {at}: {far[:5]}")
+            press(x, window, "shift+Tab Return")  # back on the first circle; start the game
+            time.sleep(0.3)
+            press(x, window, "c")
+            time.sleep(0.3)
+            press(x, window, "i")
+            secret = read_secret(args, x, window, dump, palette)
+            time.sleep(1.2)
+            # From the cheat button the dialog left the focus on, back to the first hole.
+            press(x, window, "Left")
+            for line in (secret[1:] + secret[:1], secret):
+                for column, index in enumerate(line):
+                    press(x, window, f"{index + 1} space" + (" Right" if column < 3 else ""))
+                press(x, window, "Return")
+                time.sleep(0.3)
+            time.sleep(2.0)  # the win tune
+            x.move(window, 5, 5)  # a real motion: our cursor follows the real pointer again
+            x.park_pointer()
+            time.sleep(0.3)
+            last = x.capture(window)
+            expect_rating(last, dump, 1, (255, 255, 255), "four white")
+            expect_rating(last, dump, 2, (0, 0, 0), "four black")
+            close_ends_with_zero(args, x, window, program)
+    print(f"keys for the won game in the window: {len(pressed) + 1} (the introduction's Return "
+          f"given on standard input, then {' '.join(pressed)})")
+    expect_replay(args, recorded, flags, last, secret)
+
+
+def run_rig_keys(args, flags, name, lines):
+    """The rig's shot and dump after the introduction's Return and `lines`."""
+    script = os.path.join(args.work, name + ".rig")
+    shot = os.path.join(args.work, name + ".png")
+    dump = os.path.join(args.work, name + ".json")
+    with open(script, "w") as file:
+        file.write("".join(f"{line}\n" for line in
+                           ["key return", "wait 10", *lines, "wait 10", f"shot {shot}",
+                            f"dump {dump}"]))
+    run = subprocess.run([args.rig, "--script", script, "--", *flags], stdin=subprocess.DEVNULL,
+                         capture_output=True, timeout=30)
+    check(run.returncode == 100, f"the rig ended with status {run.returncode}: {run.stderr}")
+    with open(dump) as file:
+        return shot, json.load(file)
 
 
 def main():
     cases = {"place": case_place, "fullscreen": case_fullscreen, "screenshot": case_screenshot,
-             "icon": case_icon, "record": case_record, "continue": case_continue}
+             "icon": case_icon, "record": case_record, "continue": case_continue,
+             "keys": case_keys}
     return run_command_line(cases, ("--probe", "--drawicon") + PROGRAM_OPTIONS)
 
 
