@@ -6,6 +6,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "platform/host_settings.h"
 #include "platform/os/os.h"
 
 namespace kelvora::platform {
@@ -32,23 +33,6 @@ std::optional<int> number_in(std::string_view text, int low, int high) {
 constexpr std::size_t kLargestFile = 1 << 20;
 
 }  // namespace
-
-std::string quoted_for_message(std::string_view text) {
-  constexpr std::size_t kShown = 40;
-  std::string quoted(1, '\'');
-  for (unsigned char c : text.substr(0, kShown)) {
-    if (c >= ' ' && c <= '~' && c != '\\' && c != '\'') {
-      quoted += static_cast<char>(c);
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02x", c);
-      quoted += escape;
-    }
-  }
-  quoted += '\'';
-  if (text.size() > kShown) quoted += "...";
-  return quoted;
-}
 
 std::string format_window_place(const WindowPlace& place) {
   std::string text =
@@ -81,16 +65,16 @@ std::optional<WindowPlace> parse_window_place(std::string_view text, std::string
     std::optional<int>* offset = key == "x" ? &place.x : key == "y" ? &place.y : nullptr;
     if (side != nullptr || offset != nullptr) {
       std::optional<int>& slot = side != nullptr ? *side : *offset;
-      if (slot) return fail(quoted_for_message(key) + " is given twice");
+      if (slot) return fail(printable_quoted(key) + " is given twice");
       slot = side != nullptr ? number_in(value, kMinWindowSide, kMaxWindowSide)
                              : number_in(value, -kMaxWindowOffset, kMaxWindowOffset);
-      if (!slot) return fail(quoted_for_message(line) + " is not a size or position in range");
+      if (!slot) return fail(printable_quoted(line) + " is not a size or position in range");
     } else if (key == "fullscreen") {
       if (fullscreen) return fail("'fullscreen' is given twice");
       if (value != "yes" && value != "no") return fail("fullscreen is yes or no");
       fullscreen = value == "yes";
     } else {
-      return fail("unknown setting " + quoted_for_message(key));
+      return fail("unknown setting " + printable_quoted(key));
     }
   }
   if (!width || !height) {

@@ -39,11 +39,6 @@ std::string format_window_place(const WindowPlace& place);
 // one of x and y.
 std::optional<WindowPlace> parse_window_place(std::string_view text, std::string& problem);
 
-// `text` for a message on one line: in quotes, cut short, only printable characters (any other
-// byte, the backslash and the quote, as \xHH), so that nothing read from a file reaches a terminal
-// raw.
-std::string quoted_for_message(std::string_view text);
-
 // The file's path in the settings folder (os::settings_folder); empty when that is unknown.
 std::string window_place_path();
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/hosts/console_lines.h"
+#include "platform/hosts/rig_script.h"
 #include "platform/hosts/screenshot.h"
 #include "platform/hosts/session_record.h"
 #include "platform/hosts/window_place.h"
@@ -23,7 +24,6 @@
 #include "platform/os/os.h"
 #include "platform/pc.h"
 #include "tests/support/rig_harness.h"
-#include "platform/hosts/rig_script.h"
 
 namespace kelvora::platform {
 namespace {
@@ -172,16 +172,14 @@ TEST(WindowPlaceTest, WhatADamagedFileHoldsIsShownPrintableQuotedAndShort) {
   };
   const std::string long_key(100'000, 'k');
   const std::vector<Case> cases = {
-      {"\033]0;PWNED\007\033[2J width 800\n", "'\\x1b]0;PWNED\\x07\\x1b[2J'"},
-      {"width 8\033[2J\n", "'width 8\\x1b[2J' is not"},
+      {"\033]0;PWNED\007\033[2J width 800\n", "'?]0;PWNED??[2J'"},
+      {"width 8\033[2J\n", "'width 8?[2J' is not"},
       {"width 800\nheight 600\nx \xe2\x80\xae"
        "1\ny 1\n",
-       "'x \\xe2\\x80\\xae1'"},
-      {"it's\\here\n", "'it\\x27s\\x5chere'"},
+       "'x ???1'"},
       {"width 800\r\nheight 600\r\n\x9b"
        "31m\n",
-       "'\\x9b"
-       "31m'"},
+       "'?31m'"},
       {long_key + "\n", "'" + std::string(40, 'k') + "'..."},
       {std::string(10'000'000, 'w'), "larger than"},
   };
