@@ -1,4 +1,8 @@
-// The web program: Kelvora on the web host, with the arguments the page passes to main.
+// The web program: Kelvora on the web host, with the arguments the page passes to main, and
+// what the page asks the program instead of repeating its rules (web/options.js): each answer
+// is in memory the page frees.
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,6 +10,29 @@
 #include "aids/aids.h"
 #include "platform/hosts/web_host.h"
 #include "shell/kelvora.h"
+#include "shell/options.h"
+
+// The options the game plays with for the words of `line`, one a line (options_in_use): the
+// count of options, then seven numbers each: its letter's code, 1 when it takes a number, low,
+// high, default and value (0 for a switch), the index of the word read.
+extern "C" int* kelvora_options_in_use(char* line) {
+  std::vector<const char*> argv{"Kelvra"};
+  for (char* word = line; *word != '\0';) {
+    argv.push_back(word);
+    word += std::strcspn(word, "\n");
+    if (*word == '\n') *word++ = '\0';
+  }
+  const auto options = kelvora::options_in_use(static_cast<int>(argv.size()), argv.data());
+  auto* answer = static_cast<int*>(std::malloc(sizeof(int) * (1 + 7 * options.size())));
+  if (answer == nullptr) return nullptr;
+  int* next = answer;
+  *next++ = static_cast<int>(options.size());
+  for (const kelvora::OptionInUse& o : options)
+    for (int field : {int{o.letter}, int{o.takes_number}, int{o.low}, int{o.high},
+                      int{o.default_value}, int{o.value}, o.word})
+      *next++ = field;
+  return answer;
+}
 
 int main(int argc, char** argv) {
   // The page's options line holds the host's words beside the game's; the page itself keeps

@@ -1,4 +1,4 @@
-// parse_options, read_option_number and clamp_settings.
+// parse_options, read_option_number, clamp_settings and options_in_use.
 #include "shell/options.h"
 
 #include <algorithm>
@@ -22,16 +22,9 @@ void parse_options(GameState& s, GraphicsRequest& request, int argc, const char*
   for (int i = argc - 1; i >= 1; --i) {
     const char* arg = argv[i];
     if (arg[0] != '-') continue;
+    for (const NumberOption& option : kNumberOptions)
+      if (arg[1] == option.letter) s.*option.setting = read_option_number(arg + 2);
     switch (arg[1]) {
-      case 'h':
-        s.line_count = read_option_number(arg + 2);
-        break;
-      case 'v':
-        s.column_count = read_option_number(arg + 2);
-        break;
-      case 'c':
-        s.color_count = read_option_number(arg + 2);
-        break;
       case 'a':
         s.talvorn_rating = REQUESTED;
         break;
@@ -55,10 +48,35 @@ std::int16_t clamp16(std::int16_t v, int low, int high) {
 }  // namespace
 
 void clamp_settings(GameState& s) {
-  s.line_count = clamp16(s.line_count, 8, 30);
-  s.column_count = clamp16(s.column_count, 3, 8);
-  s.color_count = clamp16(s.color_count, 3, 10);
+  for (const NumberOption& option : kNumberOptions)
+    s.*option.setting = clamp16(s.*option.setting, option.low, option.high);
   if (s.color_count < s.column_count) s.unique_impossible = 1;
+}
+
+OptionsInUse options_in_use(int argc, const char* const* argv) {
+  GameState state;
+  GraphicsRequest request;
+  const GameState defaults = state;
+  parse_options(state, request, argc, argv);
+  clamp_settings(state);
+  // The leftmost word of a letter is the one the game reads.
+  const auto word_of = [&](char letter) {
+    for (int i = 1; i < argc; ++i)
+      if (argv[i][0] == '-' && argv[i][1] == letter) return i - 1;
+    return -1;
+  };
+  OptionsInUse options{};
+  std::size_t next = 0;
+  for (const NumberOption& option : kNumberOptions)
+    options[next++] = {option.letter,
+                       true,
+                       option.low,
+                       option.high,
+                       defaults.*option.setting,
+                       state.*option.setting,
+                       word_of(option.letter)};
+  for (char letter : kSwitchLetters) options[next++] = {letter, false, 0, 0, 0, 0, word_of(letter)};
+  return options;
 }
 
 }  // namespace kelvora

@@ -6,12 +6,11 @@
 // Depends on: the elements of index.html; a browser with WebAssembly, ES modules and Web
 // Audio. Cannot: make sound before the player's first gesture.
 import {
-  formValues,
-  NUMBERS,
+  optionsInUse,
   programArguments,
   searchFor,
   splitWords,
-  SWITCHES,
+  usableWords,
   withOption,
 } from './options.js';
 import { Screen } from './screen.js';
@@ -172,8 +171,10 @@ class Page {
     this.terminal = new Terminal(doc, this.stage);
     this.speaker = null;
     this.muted = false;
-    this.current = null; // the run going on: { live, printed }
+    this.current = null; // the run going on: { live, printed, words }
     this.module = null;
+    this.latest = null; // the instance loaded last, which answers the page's questions
+    this.onLoad = () => {};
     this.stopAwaitingStart = () => {};
   }
 
@@ -195,6 +196,7 @@ class Page {
     this.module.then(
       () => {
         keepForOffline();
+        this.onLoad();
         if (this.state !== 'loading') return;
         this.state = 'start';
         this.awaitStart();
@@ -245,7 +247,10 @@ class Page {
       .then(({ default: createKelvora }) =>
         createKelvora({ host: this.host(run), thisProgram: 'Kelvra' }),
       )
-      .then((module) => ({ module, run }));
+      .then((module) => {
+        this.latest = module;
+        return { module, run };
+      });
     loading.catch((error) => {
       console.error(error);
       this.failed('load');
@@ -308,8 +313,9 @@ class Page {
       return; // reported by instantiate
     }
     this.current = started.run;
+    started.run.words = programArguments(this.doc.location.search);
     try {
-      started.module.callMain(programArguments(this.doc.location.search));
+      started.module.callMain(started.run.words);
     } catch (error) {
       this.crashed(error);
     }
@@ -350,35 +356,58 @@ class Page {
   }
 
   // Restarts with the options of the address: at once when nothing is running, after asking
-  // when a game would be lost.
+  // when a game would be lost. Returns the words of the game that goes on instead, if any.
   restart() {
-    if (this.state === 'failed') return;
+    if (this.state === 'failed') return null;
     const question = 'Restart Kelvora with these options? The game going on will be lost.';
-    if (this.state === 'running' && !window.confirm(question)) return;
+    if (this.state === 'running' && !window.confirm(question)) return this.current.words;
     this.run();
+    return null;
   }
 }
 
-// The options form shows the options of the address and edits them one at a time; the
-// address follows it, and so does the remembered copy.
+// The options form shows what the program makes of the address's words (asked of the module
+// once it has loaded) and edits one option's words at a time; the address follows it, and so
+// does the remembered copy, both kept to the words the game can use, with a note of what was
+// read as another value or left out.
 function wireOptions(doc, page) {
   const args = doc.getElementById('args');
   const form = doc.getElementById('options');
+  const note = doc.getElementById('note');
   const field = (letter) => doc.getElementById(`opt-${letter}`);
+  const name = (letter) => field(letter).labels[0].textContent.trim();
   let words = programArguments(doc.location.search);
   if (!new URLSearchParams(doc.location.search).has('args')) {
     words = splitWords(localStorage.getItem(STORED_OPTIONS) ?? '');
   }
-  // Every field shows the words, except the one being typed in.
+  let report = null;
+  // Every field shows what the game plays with, except the one being typed in.
   const show = (typing = null) => {
-    const values = formValues(words);
-    for (const letter of NUMBERS) {
-      if (field(letter) !== typing) field(letter).value = values[letter];
+    for (const { letter, value, word } of report.numbers) {
+      if (field(letter) !== typing) field(letter).value = word < 0 ? '' : value;
     }
-    for (const letter of SWITCHES) field(letter).checked = values[letter];
+    for (const { letter, word } of report.switches) field(letter).checked = word >= 0;
     args.value = words.join(' ');
   };
-  const keep = () => {
+  const say = ({ readAs, dropped }) => {
+    const ranges = new Map(report.numbers.map((o) => [o.letter, o]));
+    const lines = readAs.map(([word, as]) => {
+      const range = ranges.get(as[1]);
+      const what = range ? ` ${name(as[1])} (${range.low} to ${range.high})` : '';
+      return `${word} is read as ${range ? as.slice(2) : as}${what}.`;
+    });
+    const [one, count] = [dropped[0], dropped.length];
+    if (count === 1) lines.push(`${one} is left out: the game does not use it.`);
+    else if (count > 1) lines.push(`${count} words the game does not use are left out.`);
+    note.textContent = lines.join(' ');
+  };
+  // Takes the words the game can use of `next`, shows them and keeps them.
+  const take = (next, typing = null) => {
+    const usable = usableWords(next, optionsInUse(page.latest, next));
+    words = usable.words;
+    report = optionsInUse(page.latest, words);
+    say(usable);
+    show(typing);
     const url = new URL(doc.location.href);
     url.search = searchFor(words);
     history.replaceState(history.state, '', url);
@@ -389,26 +418,32 @@ function wireOptions(doc, page) {
   const changed = (event) => {
     const { target } = event;
     const letter = target.id.replace(/^opt-/, '');
+    const typing = event.type === 'input' ? target : null;
     if (target === args) {
-      if (event.type !== 'change') return;
-      words = splitWords(args.value);
-    } else if (NUMBERS.includes(letter)) words = withOption(words, letter, target.value.trim());
-    else if (SWITCHES.includes(letter)) words = withOption(words, letter, target.checked);
-    else return;
-    show(event.type === 'input' ? target : null);
-    keep();
+      if (event.type === 'change') take(splitWords(args.value));
+    } else if (target.type === 'number') {
+      take(withOption(words, letter, target.value.trim()), typing);
+    } else if (target.type === 'checkbox') take(withOption(words, letter, target.checked));
   };
   form.addEventListener('input', changed);
   form.addEventListener('change', changed);
   form.addEventListener('submit', (event) => {
     event.preventDefault();
-    words = splitWords(args.value);
-    show();
-    keep();
-    page.restart();
+    take(splitWords(args.value));
+    const going = page.restart();
+    if (going) take(going);
   });
-  show();
-  if (words.length) keep();
+  page.onLoad = () => {
+    for (const option of optionsInUse(page.latest, []).numbers) {
+      Object.assign(field(option.letter), {
+        min: option.low,
+        max: option.high,
+        placeholder: option.default,
+      });
+    }
+    form.inert = false;
+    take(words);
+  };
 }
 
 function wireSound(doc, page) {

@@ -95,5 +95,46 @@ TEST(ClampSettings, UniqueImpossibleWhenFewerColorsThanPegs) {
   EXPECT_EQ(parse({}).state.unique_impossible, 0);
 }
 
+// What the game makes of the words, for the page's options form.
+OptionsInUse in_use(std::vector<const char*> words) {
+  words.insert(words.begin(), "Kelvra");
+  return options_in_use(static_cast<int>(words.size()), words.data());
+}
+
+TEST(OptionsInUse, EveryOptionWithItsRangeAndTheWordRead) {
+  const OptionsInUse expected{{
+      {'h', true, 8, 30, 12, 20, 1},
+      {'v', true, 3, 8, 5, 5, -1},
+      {'c', true, 3, 10, 8, 8, -1},
+      {'m', false, 0, 0, 0, 0, 2},
+      {'a', false, 0, 0, 0, 0, -1},
+      {'e', false, 0, 0, 0, 0, -1},
+  }};
+  EXPECT_EQ(in_use({"-x", "-h20", "-m"}), expected);
+}
+
+TEST(OptionsInUse, TheValuesPlayedWithAndTheWordsRead) {
+  const struct {
+    std::vector<const char*> words;
+    std::size_t option;  // 0 -h, 1 -v, 2 -c, 3 -m, 4 -a, 5 -e
+    int value, word;
+  } cases[] = {
+      {{"-h999"}, 0, 30, 0},
+      {{"-h-5"}, 0, 8, 0},
+      {{"-h99999999999999999999"}, 0, 8, 0},
+      {{"-v4294967301"}, 1, 5, 0},
+      {{"-hx"}, 0, 8, 0},
+      {{"-c4", "-zz", "-c9", "-c6"}, 2, 4, 0},  // the leftmost
+      {{"foo", "-", "", "-v7"}, 1, 7, 3},
+      {{"-zz", "-ex", "-e"}, 5, 0, 1},
+      {{"--e"}, 5, 0, -1},
+  };
+  for (const auto& c : cases) {
+    const OptionInUse option = in_use(c.words).at(c.option);
+    EXPECT_EQ(option.value, c.value) << c.words[0];
+    EXPECT_EQ(option.word, c.word) << c.words[0];
+  }
+}
+
 }  // namespace
 }  // namespace kelvora

@@ -1,26 +1,49 @@
-// The options as the page keeps them, without a browser: what the form shows for the words
-// of the address, and the words after one field of the form changes.
+// The options as the page keeps them, without a browser: the words kept for what the program
+// makes of them (a report of the shape the module answers with, made by hand), and the words
+// after one field of the form changes.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { formValues, programArguments, searchFor, withOption } from '../options.js';
+import {
+  OTHER_WORDS_KEPT,
+  programArguments,
+  searchFor,
+  usableWords,
+  withOption,
+} from '../options.js';
 
 const words = (text) => text.split(' ').filter((w) => w !== '');
 
-describe('the form shows what the program reads', () => {
+describe('the words kept are those the game reads, as it reads them, and a few others', () => {
+  // The program reads -h (as `value`) from word `h`, -m from word `m`; -1: none.
+  const report = (h, value, m = -1) => ({
+    numbers: [
+      { letter: 'h', low: 8, high: 30, default: 12, value: h < 0 ? 12 : value, word: h },
+      { letter: 'v', low: 3, high: 8, default: 5, value: 5, word: -1 },
+    ],
+    switches: [{ letter: 'm', word: m }],
+  });
   const cases = [
-    ['', { h: '', v: '', c: '', m: false, a: false, e: false }],
-    ['-h20 -v6 -m', { h: '20', v: '6', c: '', m: true, a: false, e: false }],
-    // The leftmost of two wins, as in the program; -ex is -e.
-    ['-h10 -h20 -ex -c4', { h: '10', v: '', c: '4', m: false, a: false, e: true }],
-    // A signed number shows as its value; one the field cannot hold leaves it empty.
-    ['-h+9 -v-2 -cx', { h: '9', v: '-2', c: '', m: false, a: false, e: false }],
-    // Words the form does not know change nothing it shows.
-    ['-x foo -H20 -', { h: '', v: '', c: '', m: false, a: false, e: false }],
+    ['-h20 -m', report(0, 20, 1), '-h20 -m', [], []],
+    ['-h999 -mx', report(0, 30, 1), '-h30 -m', [['-h999', '-h30'], ['-mx', '-m']], []],
+    ['foo -h9 -h20 -v', report(1, 9), 'foo -h9', [], ['-h20', '-v']],
+    ['-zz -zz --speech -zz', report(-1), '-zz --speech', [], ['-zz', '-zz']],
   ];
-  for (const [text, values] of cases) {
-    test(JSON.stringify(text), () => assert.deepEqual(formValues(words(text)), values));
+  for (const [text, answer, kept, readAs, dropped] of cases) {
+    test(text, () => {
+      assert.deepEqual(usableWords(words(text), answer), {
+        words: words(kept),
+        readAs,
+        dropped,
+      });
+    });
   }
+  test(`the others up to ${OTHER_WORDS_KEPT} characters in all`, () => {
+    const others = Array.from({ length: 300 }, (_, i) => `-x${String(i).padStart(7, '0')}`);
+    const { words: kept, dropped } = usableWords(others, report(-1));
+    assert.equal(kept.join(' ').length, 200 * 10 - 1);
+    assert.deepEqual([...kept, ...dropped], others);
+  });
 });
 
 describe('a change edits only its own option', () => {

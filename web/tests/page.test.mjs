@@ -58,23 +58,26 @@ test('a line typed on the text screen shows as on the rig, and Return starts', a
 });
 
 describe('the options form', () => {
+  const fields = (page) =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('[id^=opt-]')].map((field) =>
+        field.type === 'checkbox' ? field.checked : field.value,
+      ),
+    );
+  const address = (page) => new URL(page.url()).searchParams.get('args');
+
   test('shows the address and edits one option at a time, the address following', async () => {
     const { context, page } = await openPage(session, '?args=-x+-h20+foo+-m+-h9');
     await page.evaluate(() => {
       window.kelvoraSamePage = true; // gone if the page were loaded again
     });
-    const fields = () =>
-      page.evaluate(() =>
-        ['h', 'v', 'c', 'm', 'a', 'e'].map((l) => {
-          const field = document.getElementById(`opt-${l}`);
-          return field.type === 'checkbox' ? field.checked : field.value;
-        }),
-      );
-    assert.deepEqual(await fields(), ['20', '', '', true, false, false]);
-    assert.equal(await page.inputValue('#args'), '-x -h20 foo -m -h9');
+    assert.deepEqual(await fields(page), ['20', '', '', true, false, false]);
+    // The -h the game passes over is left out, and the note says so.
+    assert.equal(await page.inputValue('#args'), '-x -h20 foo -m');
+    assert.match(await page.locator('#note').innerText(), /-h9 is left out/);
     await page.click('#bar summary');
     const steps = [
-      [() => page.fill('#opt-c', '4'), '-x -h20 foo -m -h9 -c4'],
+      [() => page.fill('#opt-c', '4'), '-x -h20 foo -m -c4'],
       [() => page.fill('#opt-h', '25'), '-x -h25 foo -m -c4'],
       [() => page.uncheck('#opt-m'), '-x -h25 foo -c4'],
       [() => page.check('#opt-e'), '-x -h25 foo -c4 -e'],
@@ -83,12 +86,75 @@ describe('the options form', () => {
     for (const [change, args] of steps) {
       await change();
       await page.locator('#args').dispatchEvent('change');
-      assert.equal(new URL(page.url()).searchParams.get('args'), args);
+      assert.equal(address(page), args);
       assert.equal(await page.inputValue('#args'), args);
     }
-    assert.deepEqual(await fields(), ['', '7', '', false, true, false]);
+    assert.deepEqual(await fields(page), ['', '7', '', false, true, false]);
     assert.equal(await page.evaluate(() => window.kelvoraSamePage), true);
     await context.close();
+  });
+
+  test('shows what the game plays with, and says when a value was brought into range', async () => {
+    const { context, page } = await openPage(session);
+    const cases = [
+      ['-h999', '-h30', ['30', '', ''], /-h999 is read as 30 lines \(8 to 30\)/],
+      ['-h-5 -c4', '-h8 -c4', ['8', '', '4'], /-h-5 is read as 8 lines/],
+      ['-h99999999999999999999', '-h8', ['8', '', ''], /read as 8 lines/],
+      ['-v4294967301 -ex', '-v5 -e', ['', '5', ''], /read as 5 pegs \(3 to 8\).*-ex is read as -e/],
+      ['-c7 -h12', '-c7 -h12', ['12', '', '7'], /^$/],
+    ];
+    await page.click('#bar summary');
+    for (const [typed, kept, numbers, note] of cases) {
+      await page.fill('#args', typed);
+      await page.locator('#args').dispatchEvent('change');
+      assert.deepEqual((await fields(page)).slice(0, 3), numbers, typed);
+      assert.equal(address(page), kept, typed);
+      assert.match(await page.locator('#note').innerText(), note, typed);
+    }
+    // Each field's range and default are the program's, and every option has its field.
+    const { report, shown } = await page.evaluate(async () => {
+      const { optionsInUse } = await import('./options.js');
+      const module = await (await import('./kelvora.js')).default({ host: {} });
+      const form = [...document.querySelectorAll('[id^=opt-]')].map((field) => ({
+        letter: field.id.slice(4),
+        range: field.type === 'number' ? [field.min, field.max, field.placeholder] : null,
+      }));
+      return { report: optionsInUse(module, []), shown: form };
+    });
+    const wanted = [
+      ...report.numbers.map((o) => ({ letter: o.letter, range: [o.low, o.high, o.default].map(String) })),
+      ...report.switches.map((o) => ({ letter: o.letter, range: null })),
+    ];
+    const byLetter = (a, b) => a.letter.localeCompare(b.letter);
+    assert.deepEqual(shown.sort(byLetter), wanted.sort(byLetter));
+    await context.close();
+  });
+
+  test('keeps a long line to what the game can use, in the address and remembered', async () => {
+    const first = await openPage(session);
+    await first.page.click('#bar summary');
+    await first.page.fill('#args', `-h9 ${'-zz '.repeat(6000)}--speech`);
+    await first.page.locator('#args').dispatchEvent('change');
+    assert.equal(address(first.page), '-h9 -zz --speech');
+    assert.match(await first.page.locator('#note').innerText(), /5999 words .* left out/);
+    // Words the game does not read are kept up to 2,000 characters in all.
+    const others = Array.from({ length: 500 }, (_, i) => `-x${i}`);
+    await first.page.fill('#args', others.join(' '));
+    await first.page.locator('#args').dispatchEvent('change');
+    const kept = address(first.page);
+    assert.ok(kept.length <= 2000 && kept.length > 1900, `${kept.length} characters kept`);
+    assert.ok(others.join(' ').startsWith(kept));
+    // A bare address brings back what was kept; an address far too long loads the page with
+    // a note, and keeps what the game can use of it.
+    const again = await first.context.newPage();
+    await again.goto(session.url);
+    await readyToStart(again);
+    assert.equal(address(again), kept);
+    await again.goto(`${session.url}?args=-v6${'%20-zz'.repeat(20_000)}`);
+    await readyToStart(again);
+    assert.equal(address(again), '-v6 -zz');
+    assert.match(await again.locator('#note').innerText(), /19999 words .* left out/);
+    await first.context.close();
   });
 
   test('restarts a running game only when the player agrees', async () => {
@@ -109,6 +175,10 @@ describe('the options form', () => {
     await page.click('#options button[type=submit]');
     assert.equal(asked.length, 1, 'the form asks');
     assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
+    assert.equal(address(page), '-a', 'the address has the options of the game going on');
+    assert.deepEqual(await fields(page), ['', '', '', false, true, false]);
+    await page.fill('#opt-h', '20');
+    await page.fill('#opt-v', '6');
     const tip = [layout.guess_x[0] - 2 * layout.peg_radius, layout.line_y[0]];
     assert.equal((await screen.colors([tip]))[0], 15, 'the game goes on');
 
