@@ -130,6 +130,13 @@ void apply_arguments(HostSettings& settings, const std::vector<std::string>& wor
       settings.continue_game = true;
       continue;
     }
+    if (name == "replay") {
+      if (equals == std::string_view::npos || equals + 1 == option.size())
+        problems.push_back("Kelvora: --replay needs a file: --replay=FILE");
+      else
+        settings.replay_path = std::string(option.substr(equals + 1));
+      continue;
+    }
     const Choice* choice = choice_named(name);
     if (choice == nullptr) {
       problems.push_back("Kelvora: unknown option " + printable_quoted(word) + " is ignored");

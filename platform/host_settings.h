@@ -3,9 +3,9 @@
 // from three layers, the stronger over the weaker:
 //
 //   the command line   words that begin with "--": --symbols, --speech, --sound=no,
-//                      --speaker=cone (a valued one is written --name=value), and --continue,
-//                      which only the command line says; the game's own option walk ignores
-//                      every such word
+//                      --speaker=cone (a valued one is written --name=value), and --continue
+//                      and --replay=FILE, which only the command line says; the game's own
+//                      option walk ignores every such word
 //   the environment    KELVORA_SYMBOLS=yes, KELVORA_SPEECH, KELVORA_SOUND, KELVORA_SPEAKER,
 //                      and the paths KELVORA_RECORD and KELVORA_PRESENT_LOG
 //   the settings file  lines "symbols yes", "speech no", "sound yes", "speaker square"
@@ -30,6 +30,7 @@ struct HostSettings {
   bool sound = true;     // the speaker heard at all
   SpeakerModel speaker = SpeakerModel::square;
   bool continue_game = false;    // --continue: go on with the game a cut run left
+  std::string replay_path;       // --replay=FILE: a recording played in the window first
   std::string record_path;       // where the session is recorded; empty: not recorded
   std::string present_log_path;  // where press and present times go; empty: nowhere
 

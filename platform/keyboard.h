@@ -11,7 +11,7 @@ namespace kelvora::platform {
 
 // A key as the keys table names it. Digits and letters are their ASCII characters ('0'..'9',
 // lower-case 'a'..'z'); the rest have codes of their own. F1..F3 are the hosts' own keys and
-// never reach the program.
+// never reach the program; F5 is the speed of a recording played in the window.
 enum class Key : std::uint16_t {
   backspace = '\b',
   tab = '\t',
@@ -26,6 +26,7 @@ enum class Key : std::uint16_t {
   f1,
   f2,
   f3,
+  f5,
 };
 
 inline constexpr Key digit_key(int digit) {

@@ -18,7 +18,7 @@ struct KeyName {
 };
 
 // The keys with names of their own; digits and letters are named by themselves.
-inline constexpr std::array<KeyName, 13> kKeyNames = {{
+inline constexpr std::array<KeyName, 14> kKeyNames = {{
     {"tab", Key::tab},
     {"shift+tab", Key::shift_tab},
     {"space", Key::space},
@@ -32,6 +32,7 @@ inline constexpr std::array<KeyName, 13> kKeyNames = {{
     {"f1", Key::f1},
     {"f2", Key::f2},
     {"f3", Key::f3},
+    {"f5", Key::f5},  // the speed of a recording played in the window
 }};
 
 // The key a name stands for: one of kKeyNames, a digit or a lower-case letter.

@@ -1,5 +1,6 @@
 // The desktop program: Kelvora on the SDL host. A run is kept as it goes; `--continue` goes on
-// with the one a cut run left, caught up at once from its record.
+// with the one a cut run left, caught up at once from its record, and `--replay=FILE` plays a
+// recording in the window at its pace before the player takes over.
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "aids/narrator.h"
 #include "platform/hosts/continuing_host.h"
 #include "platform/hosts/host_settings_file.h"
+#include "platform/hosts/playback_host.h"
 #include "platform/hosts/rig_script.h"
 #include "platform/hosts/sdl_host.h"
 #include "platform/os/os.h"
@@ -55,12 +57,46 @@ int run_game(Context& context, const std::vector<std::string>& words) {
   return run_kelvora(context, static_cast<int>(argv.size()) - 1, argv.data());
 }
 
+// The program on a host, with the aids a player may turn on.
+struct Program {
+  explicit Program(platform::Host& host) : pc(host) {
+    aids.follow_frames([this](const platform::Frame& frame) { narrator.presenting(frame); });
+  }
+  platform::Pc pc;
+  Context context{pc};
+  aids::Aids aids{context};
+  const aids::AidsInstalled installed{context, aids};
+  Narrator narrator{context};
+};
+
+// A recorded session's steps, one at a time, and the length of those taken so far.
+class RecordedSteps {
+ public:
+  // Throws rig::ScriptError when the script does not read.
+  explicit RecordedSteps(const std::string& script) : lines_(rig::parse_script(script)) {}
+  std::optional<platform::ScriptedEvent> next() {
+    std::optional<platform::ScriptedEvent> event = timeline_.next();
+    if (event) length_ += event->length;
+    return event;
+  }
+  platform::Micros length() const { return length_; }
+
+ private:
+  std::vector<rig::ScriptLine> lines_;
+  std::size_t next_line_ = 0;
+  rig::Timeline timeline_{[this]() -> std::optional<rig::ScriptLine> {
+    if (next_line_ == lines_.size()) return std::nullopt;
+    return lines_[next_line_++];
+  }};
+  platform::Micros length_ = 0;
+};
+
 // A run that continues `kept` on `live`: the record is replayed at once, then the player goes
 // on from where it stood.
 class ContinuedRun {
  public:
   ContinuedRun(platform::SdlHost& live, const KeptSession& kept)
-      : kept_(kept), lines_(rig::parse_script(kept.script)), live_(live) {
+      : kept_(kept), steps_(kept.script), live_(live) {
     live.continue_session(kept);
   }
 
@@ -68,7 +104,7 @@ class ContinuedRun {
   // was cut.
   std::optional<int> run() {
     try {
-      return run_game(context_, kept_.arguments);
+      return run_game(program_.context, kept_.arguments);
     } catch (const platform::ContinueRefused&) {
       live_.continue_session(std::nullopt);
       std::cerr << "Kelvora: the kept game does not replay to where it was cut (it was kept by "
@@ -76,36 +112,56 @@ class ContinuedRun {
       return std::nullopt;
     }
   }
-  Context& context() { return context_; }
+  Context& context() { return program_.context; }
 
  private:
-  std::optional<platform::ScriptedEvent> next_event() {
-    std::optional<platform::ScriptedEvent> event = timeline_.next();
-    if (event) length_ += event->length;
-    return event;
-  }
   bool arrived(platform::Micros script_time) {
-    if (cut_digest(context_) != kept_.cut) return false;
-    live_.resume_session(script_time / 1000, length_ / 1000);
+    if (cut_digest(program_.context) != kept_.cut) return false;
+    live_.resume_session(script_time / 1000, steps_.length() / 1000);
     return true;
   }
 
   const KeptSession& kept_;
-  std::vector<rig::ScriptLine> lines_;
-  std::size_t next_line_ = 0;
-  rig::Timeline timeline_{[this]() -> std::optional<rig::ScriptLine> {
-    if (next_line_ == lines_.size()) return std::nullopt;
-    return lines_[next_line_++];
-  }};
-  platform::Micros length_ = 0;  // of the script's steps taken so far
+  RecordedSteps steps_;
   platform::SdlHost& live_;
-  platform::ContinuingHost host_{live_, kept_.start, [this] { return next_event(); },
+  platform::ContinuingHost host_{live_, kept_.start, [this] { return steps_.next(); },
                                  [this](platform::Micros t) { return arrived(t); }};
-  platform::Pc pc_{host_};
-  Context context_{pc_};
-  aids::Aids aids_{context_};
-  const aids::AidsInstalled installed_{context_, aids_};
+  Program program_{host_};
 };
+
+// A recording played in the window at its pace; at its end the player takes over.
+class PlaybackRun {
+ public:
+  PlaybackRun(platform::SdlHost& live, const KeptSession& recording)
+      : recording_(recording), steps_(recording.script), live_(live) {
+    live.continue_session(recording);
+  }
+  int run() { return run_game(program_.context, recording_.arguments); }
+  Context& context() { return program_.context; }
+
+ private:
+  const KeptSession& recording_;
+  RecordedSteps steps_;
+  platform::SdlHost& live_;
+  platform::PlaybackHost host_{
+      live_, recording_.start, [this] { return steps_.next(); },
+      [this](platform::Micros t) { live_.resume_session(t / 1000, steps_.length() / 1000); }};
+  Program program_{host_};
+};
+
+// The recording at `path`; nothing, with one line, when it cannot be played.
+std::optional<KeptSession> recording_at(const std::string& path) {
+  std::string text, why;
+  std::optional<KeptSession> recording;
+  if (os::read_file(path, platform::kLongestKeptSession, text, why) == os::ReadResult::read)
+    recording = platform::read_kept_session(text, why);
+  else if (why.empty())
+    why = "there is no such file";
+  if (!recording)
+    std::cerr << "Kelvora: the recording " << path << " cannot be played: " << why
+              << "; a new game starts\n";
+  return recording;
+}
 
 }  // namespace
 
@@ -125,33 +181,33 @@ int main(int argc, char** argv) {
             !settings.continue_game && !path.empty() && std::filesystem::exists(path))
           std::cerr << "Kelvora: a game that was cut is kept; kelvora --continue goes on with it\n";
         platform::SdlHost host(ending_requests, settings, settings_path, words);
+        const std::optional<KeptSession> recording =
+            settings.replay_path.empty() ? std::nullopt : recording_at(settings.replay_path);
         std::optional<ContinuedRun> continued;
+        std::optional<PlaybackRun> played;
+        std::optional<Program> program;
         std::optional<int> status;
-        if (kept) {
-          try {
+        try {
+          if (recording) {
+            played.emplace(host, *recording);
+            status = played->run();
+          } else if (kept) {
             continued.emplace(host, *kept);
             status = continued->run();
-          } catch (const rig::ScriptError& e) {
-            std::cerr << "Kelvora: the kept game cannot be continued: " << e.what()
-                      << "; a new game starts\n";
           }
+        } catch (const rig::ScriptError& e) {
+          std::cerr << "Kelvora: the " << (recording ? "recording" : "kept game")
+                    << " cannot be played: " << e.what() << "; a new game starts\n";
         }
-        std::optional<platform::Pc> pc;
-        std::optional<Context> context;
-        std::optional<aids::Aids> aids;
-        std::optional<aids::AidsInstalled> installed;
-        std::optional<Narrator> narrator;
         if (!status) {
           continued.reset();
-          pc.emplace(host);
-          context.emplace(*pc);
-          aids.emplace(*context);
-          installed.emplace(*context, *aids);
-          narrator.emplace(*context);
-          aids->follow_frames([&](const platform::Frame& frame) { narrator->presenting(frame); });
-          status = run_game(*context, words);
+          played.reset();
+          program.emplace(host);
+          status = run_game(program->context, words);
         }
-        Context& ran = continued ? continued->context() : *context;
+        Context& ran = played      ? played->context()
+                       : continued ? continued->context()
+                                   : program->context;
         host.end_session(ran.run_cut ? cut_digest(ran) : "");
         return host.hold_last_screen(*status, [&] { return ran.pc.present(); });
       },

@@ -53,6 +53,14 @@ class ContinuingHost final : public Host {
   void write_error(std::string_view text) override;
   void flush_console() override;
   void read_console(ConsoleInput& input, Micros until) override;
+  // What the screen shows is said and tabled once the player can see it.
+  void say(std::string_view sentence) override {
+    if (live_) live_host_.say(sentence);
+  }
+  bool mirrors_console() const override { return live_host_.mirrors_console(); }
+  void show_board(const std::vector<BoardRow>& rows) override {
+    if (live_) live_host_.show_board(rows);
+  }
 
  private:
   // Hands over to the live host once the script is used up; true when live.

@@ -88,6 +88,12 @@ class HeadlessHost final : public Host {
   const IndexedImage& screen() const { return screen_; }
   // Whether the script has started and has no step left.
   bool script_used_up() const { return started_ && !next_; }
+  // When the next step is due on the virtual clock, or once the script is used up when its
+  // last step has had its length; nothing before the script has started.
+  std::optional<Micros> next_step_due() const {
+    if (!started_) return std::nullopt;
+    return next_due_;
+  }
   // What the speaker plays now (0: silence).
   double tone_hz() const { return tone_hz_; }
   // The script line of the first step of a line that has not started yet; nothing when every

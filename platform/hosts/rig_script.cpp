@@ -102,7 +102,7 @@ class LineParser {
       if (!named)
         fail("'" + std::string(words_[1]) +
              "' is not a key: tab, shift+tab, space, return, escape, backspace, left, right, up, "
-             "down, 0..9, a..z, f1..f3");
+             "down, 0..9, a..z, f1..f3, f5");
       line_.named = *named;
       line_.key = console_key(*named);
     } else if (name == "wait") {

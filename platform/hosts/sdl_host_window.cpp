@@ -527,6 +527,9 @@ void SdlWindow::play_key(const SDL_KeyboardEvent& event) {
     case SDLK_DOWN:
       played = Key::down;
       break;
+    case SDLK_F5:
+      played = Key::f5;
+      break;
     default:
       break;
   }

@@ -29,6 +29,9 @@ Cases:
               a game is kept, and a damaged record is one line and a new game
   keys        a whole game won with keys alone (xdotool key), our cursor moving onto each
               target the keys focus, recorded: the record replays to the same last frame
+  replay      --replay=FILE plays a recording in the window at its pace, with its sound: the
+              window ends on the picture the rig's replay of the same file ends on, each sound
+              lasts as the rig's tone log says, and then the player takes over
 """
 
 import json
@@ -47,7 +50,8 @@ from kelvora_e2e import start as start_kelvora  # noqa: E402
 from kelvora_e2e import dismiss  # noqa: E402
 from kelvora_text_e2e import (GOLDEN, differences_beside_cursor, give_up_and_exit,  # noqa: E402
                               wait_for_text_screen)
-from rig_places import button, rig_dialog, rig_start  # noqa: E402
+from rig_places import button, hole, rig_dialog, rig_start, run_rig  # noqa: E402
+import speaker_wave  # noqa: E402
 from sdl_host_e2e import check, close_ends_with_zero, expect_click  # noqa: E402
 from x_session import (  # noqa: E402
     PROGRAM_OPTIONS, SCREEN_HEIGHT, SCREEN_WIDTH, Child, Image, WindowManager, XServer, require,
@@ -548,10 +552,94 @@ def run_rig_keys(args, flags, name, lines):
         return shot, json.load(file)
 
 
+def rig_sounds(tones):
+    """(start, length) in ms of each sound of a tone log: from a tone out of silence to the
+    silence after it."""
+    found, start = [], None
+    for line in tones.splitlines():
+        ms, hz = line.split()
+        ms, hz = int(ms), float(hz)
+        if hz > 0 and start is None:
+            start = ms
+        elif hz == 0 and start is not None:
+            found.append((start, ms - start))
+            start = None
+    return found
+
+
+def case_replay(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    flags = ["-c6", "-v4"]
+    _, options = rig_start(args.rig, args.work, flags, "replay-options")
+    start = [f"click {x} {y}" for x, y in [button(options, "start_game_button")]] + ["wait 200"]
+    _, started = run_rig(args.rig, args.work, flags, "replay-started", start)
+    secret = [started["palette"].index(c) for c in started["secret"][:4]]
+    lines = list(start)
+    for column, index in enumerate(secret):
+        disc = options["palette_discs"][index]
+        lines += [f"click {disc['x']} {disc['y']}", "wait 60",
+                  "click {} {}".format(*hole(options, 1, column)), "wait 60"]
+    lines += ["click {} {}".format(*button(options, "line_complete_button")), "wait 2500"]
+    recording = os.path.join(args.work, "recording.rig")
+    with open(recording, "w") as file:
+        file.write("# A Kelvora session recorded by the desktop program. Replay it with\n"
+                   f"#   kelvora-rig --script FILE --time 0 -- {' '.join(flags)}\n"
+                   "# Every line is due when the one before has had its length, from the mouse "
+                   "reset on.\n" + "".join(line + "\n" for line in lines) +
+                   "# the end of the session\n")
+
+    shot = os.path.join(args.work, "replay-end.png")
+    tones = os.path.join(args.work, "replay.tones")
+    with open(os.path.join(args.work, "replay-shot.rig"), "w") as file:
+        file.write(open(recording).read() + f"shot {shot}\n")
+    replay = subprocess.run([args.rig, "--script", file.name, "--tones", tones, "--", *flags],
+                            stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    check(replay.returncode == 100, f"the rig's replay ended with {replay.returncode}")
+    expected = read_png(shot)
+    with open(tones) as file:
+        expected_sounds = rig_sounds(file.read())
+
+    with XServer() as x:
+        sound = os.path.join(args.work, "replay.raw")
+        env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound,
+                   SDL_DISKAUDIODELAY="11")
+        program = Child([args.kelvora, f"--replay={recording}"], env)
+        with program:
+            window = x.find_window("Kelvora")
+            deadline = time.monotonic() + 15
+            while True:
+                x.park_pointer()
+                capture = x.capture(window)
+                differences = screen_rows(capture, expected.height).differences(expected)
+                if not differences:
+                    break
+                check(time.monotonic() < deadline,
+                      f"the window did not end on the rig's picture: {len(differences)} pixels "
+                      f"differ (first {differences[:5]})")
+                time.sleep(0.2)
+            # The player takes over once the recording's last wait is out: it ends 2.5 s after
+            # "line complete", whose won picture shows at once. "exit" ends the game with 4.
+            time.sleep(3.0)
+            click(x, window, button(options, "exit_button"))
+            time.sleep(0.3)
+            dismiss(x, window)  # the window that waits at the end
+            status, errors = program.finish(20)
+            check(status == 4, f"exit after the replayed win ended with {status}: {errors}")
+
+    played = speaker_wave.sounds(speaker_wave.read_samples(sound))
+    rate = 48000
+    lengths = [round((s["end"] - s["start"]) * 1000 / rate) for s in played]
+    expected_lengths = [length for _, length in expected_sounds]
+    # The beep's bursts and the tune, each as long as the rig's log has it.
+    check(len(lengths) == len(expected_lengths) and
+          all(abs(a - b) <= 2 for a, b in zip(lengths, expected_lengths)),
+          f"the sounds last {lengths} ms, the rig's log says {expected_lengths}")
+
+
 def main():
     cases = {"place": case_place, "fullscreen": case_fullscreen, "screenshot": case_screenshot,
              "icon": case_icon, "record": case_record, "continue": case_continue,
-             "keys": case_keys}
+             "keys": case_keys, "replay": case_replay}
     return run_command_line(cases, ("--probe", "--drawicon") + PROGRAM_OPTIONS)
 
 

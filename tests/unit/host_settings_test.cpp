@@ -73,6 +73,22 @@ TEST(HostSettingsTest, TheCommandLineStandsOverTheEnvironmentOverTheFile) {
   }
 }
 
+TEST(HostSettingsTest, OnlyTheCommandLineContinuesOrReplays) {
+  std::vector<std::string> problems;
+  HostSettings s =
+      read_host_settings("continue yes\n", environment_of({{"KELVORA_REPLAY", "/tmp/e"}}),
+                         {"--continue", "--replay=/tmp/a b"}, problems);
+  EXPECT_TRUE(s.continue_game);
+  EXPECT_EQ(s.replay_path, "/tmp/a b");
+  ASSERT_EQ(problems.size(), 1u);  // the file's line is not a setting
+  EXPECT_NE(problems[0].find("unknown setting 'continue'"), std::string::npos) << problems[0];
+
+  problems.clear();
+  EXPECT_EQ(read_host_settings("", environment_of({}), {"--replay"}, problems).replay_path, "");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("--replay needs a file"), std::string::npos) << problems[0];
+}
+
 TEST(HostSettingsTest, ThePathsComeFromTheEnvironment) {
   std::vector<std::string> problems;
   HostSettings s = read_host_settings(
