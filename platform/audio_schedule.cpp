@@ -8,9 +8,11 @@
 
 namespace kelvora::platform {
 
-AudioSchedule::AudioSchedule(int sample_rate, Micros latency)
+AudioSchedule::AudioSchedule(int sample_rate, Micros latency, SpeakerModel model)
     : rate_(sample_rate),
-      latency_frames_(std::max<std::int64_t>(latency * sample_rate / 1'000'000, kLookahead)) {}
+      latency_frames_(std::max<std::int64_t>(latency * sample_rate / 1'000'000, kLookahead)) {
+  if (model == SpeakerModel::cone) cone_.emplace(sample_rate);
+}
 
 std::int64_t AudioSchedule::frame_of(Micros at) const {
   Micros since = at - anchor_time_;
@@ -59,7 +61,8 @@ void AudioSchedule::render(std::int16_t* out, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     draw_until(rendered_ + kLookahead);
     double& slot = window_[static_cast<std::size_t>(rendered_) % kWindow];
-    out[i] = static_cast<std::int16_t>(std::lround(std::clamp(slot, -kMax, kMax)));
+    const double sample = cone_ ? cone_->process(slot) : slot;
+    out[i] = static_cast<std::int16_t>(std::lround(std::clamp(sample, -kMax, kMax)));
     slot = level_;  // the slot now holds the frame kWindow on, which no drawn edge reaches
     ++rendered_;
   }

@@ -7,7 +7,8 @@
 // The wave is the speaker's square wave: while it sounds its phase runs on across every
 // change of frequency, and only a tone after silence starts a fresh wave, on the high level.
 // Every edge is drawn as a band-limited step centred on its exact time, so high tones bring
-// no fold-over tones with them.
+// no fold-over tones with them. With the cone model the wave then goes through the speaker's
+// cone (speaker_cone.h); the square model hands it out as it is.
 //
 // Not thread-safe: a host that renders on an audio thread guards both sides with one lock.
 #pragma once
@@ -15,9 +16,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/band_limited_step.h"
 #include "platform/host.h"
+#include "platform/host_settings.h"
+#include "platform/speaker_cone.h"
 
 namespace kelvora::platform {
 
@@ -31,7 +35,7 @@ class AudioSchedule {
 
   // `latency` is how far behind the frames already rendered a freshly anchored stamp lands:
   // it must cover how far the program may fall behind its own stamps.
-  AudioSchedule(int sample_rate, Micros latency);
+  AudioSchedule(int sample_rate, Micros latency, SpeakerModel model = SpeakerModel::square);
 
   // From `at` on, a square wave of `hz` (0 or less: silence). Stamps are expected in order;
   // one earlier than the last is moved up to it. A change that comes too late for its frame
@@ -81,6 +85,7 @@ class AudioSchedule {
   std::int64_t settled_ = 0;              // where the last change's step has fully risen
   std::array<double, kWindow> window_{};  // frames rendered_ .. rendered_ + kWindow - 1
   double level_ = 0.0;                    // the wave after every step drawn so far
+  std::optional<ConeFilter> cone_;        // the cone model's filter; none for the square
 
   // The wave while it sounds: its edges fall at whole half-cycles of phase, counted in this
   // stretch from its start, where the first lies `first_edge_` cycles on.

@@ -139,7 +139,7 @@ struct SdlHost::Impl {
   std::optional<KeptSession> continued;  // the record this run continues
   Micros waited_at_reset = 0;
   std::unique_ptr<SessionRecord> record;
-  SdlSpeaker speaker{settings.sound};
+  SdlSpeaker speaker{settings.sound, settings.speaker};
   DesktopSpeech speech{settings.speech, [](std::string_view line) {
                          std::fwrite(line.data(), 1, line.size(), stderr);
                        }};

@@ -30,7 +30,7 @@ void SDLCALL render_audio(void* schedule, Uint8* stream, int bytes) {
 
 }  // namespace
 
-SdlSpeaker::SdlSpeaker(bool enabled) {
+SdlSpeaker::SdlSpeaker(bool enabled, SpeakerModel model) : model_(model) {
   if (!enabled) return;
   {
     os::QuietStandardError quiet;
@@ -58,13 +58,13 @@ void SdlSpeaker::open_device() {
   wanted.channels = 1;
   wanted.samples = kAudioBufferFrames;
   wanted.callback = render_audio;
-  wanted.userdata = &schedule_.emplace(kSampleRate, kAudioLatency);
+  wanted.userdata = &schedule_.emplace(kSampleRate, kAudioLatency, model_);
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) return;
   // The device starts paused: the schedule learns the real rate before the first callback,
   // in the same place the callback was given.
-  schedule_.emplace(obtained.freq, kAudioLatency);
+  schedule_.emplace(obtained.freq, kAudioLatency, model_);
   buffer_ms_ = obtained.samples * 1000 / std::max(obtained.freq, 1) + 1;
   SDL_PauseAudioDevice(device_, 0);
 }

@@ -13,14 +13,15 @@
 
 #include "platform/audio_schedule.h"
 #include "platform/host.h"
+#include "platform/host_settings.h"
 #include "platform/hosts/sdl_host_owners.h"
 
 namespace kelvora::platform {
 
 class SdlSpeaker {
  public:
-  // Silent from the start, without a word, when not `enabled`.
-  explicit SdlSpeaker(bool enabled = true);
+  // Silent from the start, without a word, when not `enabled`; `model` shapes the wave.
+  explicit SdlSpeaker(bool enabled = true, SpeakerModel model = SpeakerModel::square);
   // Lets the queued tones play out first, for a bounded time.
   ~SdlSpeaker();
   SdlSpeaker(const SdlSpeaker&) = delete;
@@ -41,6 +42,7 @@ class SdlSpeaker {
   void drain();
 
   std::optional<SdlSubsystem> subsystem_;
+  SpeakerModel model_;
   std::optional<AudioSchedule> schedule_;  // the audio thread renders it while the device runs
   SDL_AudioDeviceID device_ = 0;
   int buffer_ms_ = 0;

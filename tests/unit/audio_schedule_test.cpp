@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "tests/support/power_spectrum.h"
@@ -259,6 +261,61 @@ TEST_F(AudioScheduleTest, PendingUntilTheLastChangeIsRendered) {
   EXPECT_TRUE(schedule.pending());
   render(1);
   EXPECT_FALSE(schedule.pending());
+}
+
+// ---- The cone model -----------------------------------------------------------------------
+
+// One second of a steady square wave of `hz`, half a second after its start (the filters have
+// settled by then), as the renderer hands it out with `model`.
+std::vector<std::int16_t> steady_second(double hz, SpeakerModel model) {
+  AudioSchedule schedule(kRate, kLatency, model);
+  schedule.set_tone(kT0, hz);
+  std::vector<std::int16_t> lead(kLatencyFrames + kRate / 2), second(kRate);
+  schedule.render(lead.data(), lead.size());
+  schedule.render(second.data(), second.size());
+  return second;
+}
+
+// The size of the component of `hz` in a second of samples: a whole number of its periods.
+double amplitude_at(const std::vector<std::int16_t>& second, double hz) {
+  std::complex<double> sum = 0.0;
+  for (std::size_t n = 0; n < second.size(); ++n)
+    sum += double(second[n]) * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / kRate);
+  return std::abs(sum);
+}
+
+// The cone's response in dB at `hz`, from the third-order Butterworth magnitudes of the
+// high-pass and the low-pass: |H|^2 = r^6 / (1 + r^6) and 1 / (1 + r^6) at the ratio r of
+// the frequency to the corner. `warped` measures the ratio as the bilinear transform with
+// pre-warped corners sees it, tan(pi f / rate) / tan(pi corner / rate).
+double cone_db(double hz, bool warped) {
+  auto ratio = [&](double corner) {
+    return warped ? std::tan(std::numbers::pi * hz / kRate) /
+                        std::tan(std::numbers::pi * corner / kRate)
+                  : hz / corner;
+  };
+  const double high = std::pow(ratio(120.0), 6), low = std::pow(ratio(4'300.0), 6);
+  return 10.0 * std::log10(high / (1.0 + high) / (1.0 + low));
+}
+
+// The fundamental of each tone through the cone, against the same tone played square: the
+// design's response to within 0.1 dB everywhere, and the analog filters' to within 1 dB in
+// the pass band (from corner to corner).
+TEST(AudioScheduleCone, TheConeShapesTheSquareAsTheSpeakersFiltersDo) {
+  struct Case {
+    double hz;
+    bool pass_band;
+  };
+  for (Case c : {Case{50, false}, Case{120, true}, Case{440, true}, Case{1'000, true},
+                 Case{4'300, true}, Case{10'000, false}}) {
+    const double db =
+        20.0 * std::log10(amplitude_at(steady_second(c.hz, SpeakerModel::cone), c.hz) /
+                          amplitude_at(steady_second(c.hz, SpeakerModel::square), c.hz));
+    EXPECT_NEAR(db, cone_db(c.hz, true), 0.1) << c.hz << " Hz";
+    if (c.pass_band) {
+      EXPECT_NEAR(db, cone_db(c.hz, false), 1.0) << c.hz << " Hz";
+    }
+  }
 }
 
 }  // namespace
