@@ -228,6 +228,8 @@ class Page {
       tone: live((at, hz) => {
         if (!this.muted) this.speaker?.tone(at, hz, performance.now() * 1000);
       }),
+      speakerRate: () => this.speaker?.context.sampleRate ?? 0,
+      speakerShape: live((sections) => this.speaker?.shape(sections)),
       hasPointingDevice: () => !matchMedia('(any-pointer: none)').matches,
       consoleWrite: live((text) => {
         this.terminal.write(text);
@@ -366,6 +368,8 @@ class Page {
   }
 }
 
+const CONE = '--speaker=cone'; // the host's word for the cone speaker model
+
 // The options form shows what the program makes of the address's words (asked of the module
 // once it has loaded) and edits one option's words at a time; the address follows it, and so
 // does the remembered copy, both kept to the words the game can use, with a note of what was
@@ -376,6 +380,7 @@ function wireOptions(doc, page) {
   const note = doc.getElementById('note');
   const field = (letter) => doc.getElementById(`opt-${letter}`);
   const name = (letter) => field(letter).labels[0].textContent.trim();
+  const cone = doc.getElementById('speaker-cone');
   let words = programArguments(doc.location.search);
   if (!new URLSearchParams(doc.location.search).has('args')) {
     words = splitWords(localStorage.getItem(STORED_OPTIONS) ?? '');
@@ -387,6 +392,7 @@ function wireOptions(doc, page) {
       if (field(letter) !== typing) field(letter).value = word < 0 ? '' : value;
     }
     for (const { letter, word } of report.switches) field(letter).checked = word >= 0;
+    cone.checked = words.includes(CONE);
     args.value = words.join(' ');
   };
   const say = ({ readAs, dropped }) => {
@@ -423,6 +429,8 @@ function wireOptions(doc, page) {
       if (event.type === 'change') take(splitWords(args.value));
     } else if (target.type === 'number') {
       take(withOption(words, letter, target.value.trim()), typing);
+    } else if (target === cone) {
+      take([...words.filter((w) => !w.startsWith('--speaker=')), ...(cone.checked ? [CONE] : [])]);
     } else if (target.type === 'checkbox') take(withOption(words, letter, target.checked));
   };
   form.addEventListener('input', changed);

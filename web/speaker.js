@@ -1,7 +1,7 @@
 // The speaker on Web Audio: the square wave, and the clock that places its time-stamped
 // changes on the audio clock.
 //
-// Depends on: Web Audio (an AudioContext, square OscillatorNodes, GainNodes). Cannot: sound
+// Depends on: Web Audio (an AudioContext, square OscillatorNodes, GainNodes, IIRFilterNodes). Cannot: sound
 // before the player's first gesture (the page makes the context on it).
 
 const LEVEL = 0.25; // the square wave's amplitude: about -12 dBFS, as on the other hosts
@@ -75,6 +75,20 @@ export class Speaker {
     this.last = null; // the last change made: { kind, time }, kind 'start', 'change' or 'end'
     this.rest = null; // the timer that lets the context rest
     this.resting = false;
+    this.filters = [];
+  }
+
+  // The speaker model's filter between the wave and the speakers: IIR sections in series,
+  // each { feedforward, feedback }, as the program makes them for this context's rate; none
+  // for the plain square.
+  shape(sections) {
+    if (sections.length === 0 && this.filters.length === 0) return;
+    this.output.disconnect();
+    for (const filter of this.filters) filter.disconnect();
+    this.filters = sections.map((coefficients) => new IIRFilterNode(this.context, coefficients));
+    [this.output, ...this.filters].reduce((from, to) => from.connect(to)).connect(
+      this.context.destination,
+    );
   }
 
   // Silence, and a fresh anchor for a new run.

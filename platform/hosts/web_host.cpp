@@ -22,6 +22,7 @@
 #include "platform/buttons.h"
 #include "platform/mouse_driver.h"
 #include "platform/rgba.h"
+#include "platform/speaker_cone.h"
 
 // clang-format off
 EM_JS(int, kelvora_js_open_display, (int width, int height, const void* cursor, int cursor_width,
@@ -52,6 +53,15 @@ EM_ASYNC_JS(void, kelvora_js_wait_for_input, (double milliseconds), {
   await Module.host.waitForInput(milliseconds);
 });
 EM_JS(void, kelvora_js_tone, (double at_micros, double hz), { Module.host.tone(at_micros, hz); });
+EM_JS(double, kelvora_js_speaker_rate, (), { return Module.host.speakerRate(); });
+// Five coefficients a section: b0, b1, b2, a1, a2 (a0 is 1).
+EM_JS(void, kelvora_js_speaker_shape, (const double* coefficients, int count), {
+  const c = HEAPF64.subarray(coefficients >> 3, (coefficients >> 3) + 5 * count);
+  const sections = [];
+  for (let i = 0; i < 5 * count; i += 5)
+    sections.push({ feedforward: [c[i], c[i + 1], c[i + 2]], feedback: [1, c[i + 3], c[i + 4]] });
+  Module.host.speakerShape(sections);
+});
 EM_JS(int, kelvora_js_has_pointing_device, (), { return Module.host.hasPointingDevice() ? 1 : 0; });
 EM_JS(void, kelvora_js_console_write, (const char* text, int length), {
   Module.host.consoleWrite(UTF8ToString(text, length));
@@ -87,6 +97,16 @@ constexpr Micros kMaxAhead = 50'000;
 constexpr Micros kResumeAhead = 25'000;
 
 }  // namespace
+
+// The cone's sections are made here for the page's own sample rate; the square needs none.
+WebHost::WebHost(HostSettings settings) : settings_(std::move(settings)) {
+  std::vector<double> coefficients;
+  const double rate = kelvora_js_speaker_rate();
+  if (settings_.speaker == SpeakerModel::cone && rate > 0)
+    for (const Biquad& s : cone_sections(rate))
+      coefficients.insert(coefficients.end(), {s.b0, s.b1, s.b2, s.a1, s.a2});
+  kelvora_js_speaker_shape(coefficients.data(), static_cast<int>(coefficients.size() / 5));
+}
 
 bool WebHost::open_display(int width, int height) {
   constexpr auto cursor = cursor_rgba();

@@ -21,7 +21,8 @@ namespace kelvora::platform {
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(HostSettings settings = {}) : settings_(std::move(settings)) {}
+  // Hands the page's speaker the filter of the speaker model the settings choose.
+  explicit WebHost(HostSettings settings = {});
   const HostSettings& settings() const { return settings_; }
 
   bool open_display(int width, int height) override;
