@@ -234,7 +234,7 @@ def case_console(args):
             interrupt_ends_with_130(probe, "while waiting for a click")
 
 
-def record(args, which, name, paced=False):
+def record(args, which, name, paced=False, words=()):
     """The sounds in the disk driver's output of the probe playing `which`. The driver takes
     a 512-frame buffer every 10 ms by default, 6.7 % more samples a second than real time;
     `paced` gives it 11 ms a buffer, 3 % fewer, as close to real time as whole milliseconds
@@ -243,7 +243,7 @@ def record(args, which, name, paced=False):
     env = dict(environment_without_display(), SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
     if paced:
         env["SDL_DISKAUDIODELAY"] = "11"
-    with Child([args.probe, "sound", which], env) as probe:
+    with Child([args.probe, "sound", which, *words], env) as probe:
         status, errors = probe.finish(20)
     check(status == 0, f"the {which} ended with status {status}: {errors}")
     samples = speaker_wave.read_samples(output)
@@ -287,6 +287,19 @@ def case_sound(args):
             check(len(found) == 1, f"the {which} tune has a gap: {len(found)} pieces")
             # Changes that came late moved the tune's later steps by up to some 60 ms.
             check_half_cycles(found[0], which, f"the {which} tune", slack_ms=100)
+
+    # Through the speaker's cone each burst is a click at either edge: the square's level is
+    # not held, the middle of every burst is far below it.
+    samples, _ = record(args, "beep", "beep-cone.raw", words=["--speaker=cone"])
+    first = next((i for i, v in enumerate(samples) if abs(v) > speaker_wave.PEAK // 2), None)
+    check(first is not None, "the beep through the cone is silent")
+    burst, gap = SAMPLE_RATE * 5 // 1000, SAMPLE_RATE * 6 // 1000
+    for k in range(7):
+        start = first + k * gap
+        edge = max(abs(v) for v in samples[start - 5:start + 20])
+        middle = samples[start + burst // 2]
+        check(edge > speaker_wave.PEAK // 2 and abs(middle) < speaker_wave.PEAK // 2,
+              f"the cone's burst {k}: {edge} at its edge, {middle} in its middle")
 
     # After a long silence the device rests, closed (the disk driver starts its file afresh when
     # it opens again): the file holds the second beep alone, whole and on time.

@@ -7,10 +7,10 @@
 //     the first mouse query, then prints "click X Y" for every left press it is told of and,
 //     for every right press, moves the pointer to (101, 101) and prints "moved" (--once: ends
 //     after "ready" instead).
-//   kelvora_sdl_probe sound beep|win|loss|rested
+//   kelvora_sdl_probe sound beep|win|loss|rested [HOST WORDS]
 //     plays the error beep, the win tune or the loss tune, and ends; "rested" plays the beep,
 //     polls the mouse for three seconds, long enough for the sound device to rest, and plays
-//     the beep again.
+//     the beep again. The host words (--speaker=cone) are the host's settings.
 //   kelvora_sdl_probe tone
 //     sounds 440 Hz, prints "sounding" and waits ten seconds before the silence.
 //   kelvora_sdl_probe echo
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "devices/sound.h"
 #include "platform/hosts/sdl_host.h"
@@ -151,14 +152,18 @@ int main(int argc, char** argv) {
       !(what == "picture" && argc > 2)) {
     std::fputs(
         "usage: kelvora_sdl_probe picture FRAMEBUFFER.ppm [--ega] [--once] | sound "
-        "beep|win|loss|rested "
+        "beep|win|loss|rested [HOST WORDS] "
         "| tone "
         "| echo\n",
         stderr);
     return 64;
   }
   kelvora::os::EndingRequests ending_requests;
-  kelvora::platform::SdlHost host(ending_requests);
+  kelvora::platform::HostSettings settings;
+  std::vector<std::string> problems;
+  if (what == "sound")
+    kelvora::platform::apply_arguments(settings, {argv + 3, argv + argc}, problems);
+  kelvora::platform::SdlHost host(ending_requests, settings);
   Pc pc(host);
   try {
     if (what == "sound") return sound(pc, argument);
