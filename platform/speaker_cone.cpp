@@ -3,7 +3,6 @@
 // K = tan(pi f / rate) for the low-pass, and 1/s in its place for the high-pass.
 #include "platform/speaker_cone.h"
 
-#include <cmath>
 #include <numbers>
 
 namespace kelvora::platform {
@@ -11,6 +10,18 @@ namespace kelvora::platform {
 namespace {
 
 enum class Pass { low, high };
+
+// tan(x) for 0 <= x < pi/2, by Lambert's continued fraction x / (1 - x^2 / (3 - x^2 / (5 - ...))),
+// whose error at x = 1.5 is far below a double's with these terms. The page's module carries
+// none of the C library's trigonometry, whose range reduction alone would add 5 KB to the page.
+double tangent(double x) {
+  const double x2 = x * x;
+  double rest = 0.0;
+  for (int k = 41; k >= 3; k -= 2) rest = x2 / (k - rest);
+  return x / (1.0 - rest);
+}
+
+constexpr Biquad kPassThrough{1.0, 0.0, 0.0, 0.0, 0.0};
 
 Biquad first_order(Pass pass, double k) {
   const double norm = 1.0 / (k + 1.0);
@@ -29,8 +40,12 @@ Biquad second_order(Pass pass, double k) {
 }  // namespace
 
 std::array<Biquad, kConeSections> cone_sections(double sample_rate) {
-  const double high = std::tan(std::numbers::pi * kConeHighPassHz / sample_rate);
-  const double low = std::tan(std::numbers::pi * kConeLowPassHz / sample_rate);
+  const double high = tangent(std::numbers::pi * kConeHighPassHz / sample_rate);
+  // At a rate too low to hold the low-pass's corner, the rate itself cuts the highs.
+  if (kConeLowPassHz >= 0.45 * sample_rate)
+    return {first_order(Pass::high, high), second_order(Pass::high, high), kPassThrough,
+            kPassThrough};
+  const double low = tangent(std::numbers::pi * kConeLowPassHz / sample_rate);
   return {first_order(Pass::high, high), second_order(Pass::high, high),
           first_order(Pass::low, low), second_order(Pass::low, low)};
 }

@@ -22,6 +22,8 @@ inline constexpr double kConeHighPassHz = 120.0;
 inline constexpr double kConeLowPassHz = 4'300.0;
 inline constexpr int kConeSections = 4;
 
+// The sections for `sample_rate`; at a rate of less than 2.2 times the low-pass's corner
+// the low-pass's two are pass-through (the rate's own limit stands in for it).
 std::array<Biquad, kConeSections> cone_sections(double sample_rate);
 
 class ConeFilter {

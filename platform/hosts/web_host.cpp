@@ -100,12 +100,15 @@ constexpr Micros kResumeAhead = 25'000;
 
 // The cone's sections are made here for the page's own sample rate; the square needs none.
 WebHost::WebHost(HostSettings settings) : settings_(std::move(settings)) {
-  std::vector<double> coefficients;
+  std::array<double, 5 * kConeSections> coefficients{};
+  int count = 0;
   const double rate = kelvora_js_speaker_rate();
   if (settings_.speaker == SpeakerModel::cone && rate > 0)
-    for (const Biquad& s : cone_sections(rate))
-      coefficients.insert(coefficients.end(), {s.b0, s.b1, s.b2, s.a1, s.a2});
-  kelvora_js_speaker_shape(coefficients.data(), static_cast<int>(coefficients.size() / 5));
+    for (const Biquad& s : cone_sections(rate)) {
+      double* section = coefficients.data() + 5 * count++;
+      section[0] = s.b0, section[1] = s.b1, section[2] = s.b2, section[3] = s.a1, section[4] = s.a2;
+    }
+  kelvora_js_speaker_shape(coefficients.data(), count);
 }
 
 bool WebHost::open_display(int width, int height) {

@@ -318,5 +318,25 @@ TEST(AudioScheduleCone, TheConeShapesTheSquareAsTheSpeakersFiltersDo) {
   }
 }
 
+// The page runs the cone at its own sample rate, from 8 kHz (which cannot hold the low-pass's
+// corner) up: at each, a sine of 1 kHz passes whole and one of 50 Hz is held back as the
+// high-pass holds it back, and nothing grows without bound.
+TEST(AudioScheduleCone, TheConeHoldsAtEverySampleRate) {
+  for (int rate : {8'000, 22'050, 44'100, 48'000, 96'000}) {
+    for (double hz : {50.0, 1'000.0}) {
+      ConeFilter cone(rate);
+      // The sine's size in the second second, a whole number of its periods.
+      std::complex<double> sum = 0.0;
+      for (int n = 0; n < 2 * rate; ++n) {
+        const double phase = 2.0 * std::numbers::pi * hz * n / rate;
+        const double y = cone.process(std::sin(phase));
+        if (n >= rate) sum += y * std::polar(1.0, -phase);
+      }
+      const double db = 20.0 * std::log10(2.0 * std::abs(sum) / rate);
+      EXPECT_NEAR(db, hz == 50.0 ? -22.84 : 0.0, 0.2) << rate << " Hz, " << hz << " Hz";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvora::platform
