@@ -11,14 +11,18 @@ namespace {
 
 enum class Pass { low, high };
 
-// tan(x) for 0 <= x < pi/2, by Lambert's continued fraction x / (1 - x^2 / (3 - x^2 / (5 - ...))),
-// whose error at x = 1.5 is far below a double's with these terms. The page's module carries
-// none of the C library's trigonometry, whose range reduction alone would add 5 KB to the page.
+// tan(x) for 0 <= x < pi/2, as sin(x) / cos(x) by their series, summed until a term no longer
+// counts. The page's module carries none of the C library's trigonometry, whose range
+// reduction alone would add 5 KB to the page.
 double tangent(double x) {
-  const double x2 = x * x;
-  double rest = 0.0;
-  for (int k = 41; k >= 3; k -= 2) rest = x2 / (k - rest);
-  return x / (1.0 - rest);
+  double sine = x, cosine = 1.0, sine_term = x, cosine_term = 1.0;
+  for (int n = 1; sine_term > 1e-17 * sine || -sine_term > 1e-17 * sine; ++n) {
+    sine_term *= -x * x / ((2.0 * n) * (2.0 * n + 1.0));
+    cosine_term *= -x * x / ((2.0 * n - 1.0) * (2.0 * n));
+    sine += sine_term;
+    cosine += cosine_term;
+  }
+  return sine / cosine;
 }
 
 constexpr Biquad kPassThrough{1.0, 0.0, 0.0, 0.0, 0.0};

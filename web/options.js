@@ -82,17 +82,6 @@ export function withOption(words, letter, value) {
   return result;
 }
 
-// The host's word that chooses the cone speaker model, as the program reads it.
-export const CONE = '--speaker=cone';
-
-// The words with a host's word of the form --name=value on (in place of any other value of
-// that name) or off.
-export function withHostWord(words, word, on) {
-  const name = word.slice(0, word.indexOf('=') + 1);
-  const others = words.filter((w) => !w.startsWith(name));
-  return on ? [...others, word] : others;
-}
-
 // The address's query part for the words: empty when there are none.
 export function searchFor(words) {
   return words.length ? `?${new URLSearchParams({ args: words.join(' ') })}` : '';

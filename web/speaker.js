@@ -1,8 +1,8 @@
 // The speaker on Web Audio: the square wave, and the clock that places its time-stamped
 // changes on the audio clock.
 //
-// Depends on: Web Audio (an AudioContext, square OscillatorNodes, GainNodes, IIRFilterNodes). Cannot: sound
-// before the player's first gesture (the page makes the context on it).
+// Depends on: Web Audio (an AudioContext, square OscillatorNodes, GainNodes, IIRFilterNodes).
+// Cannot: sound before the player's first gesture (the page makes the context on it).
 
 const LEVEL = 0.25; // the square wave's amplitude: about -12 dBFS, as on the other hosts
 
@@ -78,17 +78,16 @@ export class Speaker {
     this.filters = [];
   }
 
-  // The speaker model's filter between the wave and the speakers: IIR sections in series,
-  // each { feedforward, feedback }, as the program makes them for this context's rate; none
-  // for the plain square.
-  shape(sections) {
-    if (sections.length === 0 && this.filters.length === 0) return;
+  // The speaker model's filter: sections of five coefficients (b0 b1 b2 a1 a2) in series.
+  shape(c) {
     this.output.disconnect();
     for (const filter of this.filters) filter.disconnect();
-    this.filters = sections.map((coefficients) => new IIRFilterNode(this.context, coefficients));
-    [this.output, ...this.filters].reduce((from, to) => from.connect(to)).connect(
-      this.context.destination,
-    );
+    this.filters = [];
+    for (let i = 0; i < c.length; i += 5) {
+      const feedback = [1, c[i + 3], c[i + 4]];
+      this.filters.push(new IIRFilterNode(this.context, { feedforward: c.slice(i, i + 3), feedback }));
+    }
+    [this.output, ...this.filters].reduce((a, b) => a.connect(b)).connect(this.context.destination);
   }
 
   // Silence, and a fresh anchor for a new run.

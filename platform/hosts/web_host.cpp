@@ -56,11 +56,7 @@ EM_JS(void, kelvora_js_tone, (double at_micros, double hz), { Module.host.tone(a
 EM_JS(double, kelvora_js_speaker_rate, (), { return Module.host.speakerRate(); });
 // Five coefficients a section: b0, b1, b2, a1, a2 (a0 is 1).
 EM_JS(void, kelvora_js_speaker_shape, (const double* coefficients, int count), {
-  const c = HEAPF64.subarray(coefficients >> 3, (coefficients >> 3) + 5 * count);
-  const sections = [];
-  for (let i = 0; i < 5 * count; i += 5)
-    sections.push({ feedforward: [c[i], c[i + 1], c[i + 2]], feedback: [1, c[i + 3], c[i + 4]] });
-  Module.host.speakerShape(sections);
+  Module.host.speakerShape(HEAPF64.slice(coefficients >> 3, (coefficients >> 3) + 5 * count));
 });
 EM_JS(int, kelvora_js_has_pointing_device, (), { return Module.host.hasPointingDevice() ? 1 : 0; });
 EM_JS(void, kelvora_js_console_write, (const char* text, int length), {

@@ -57,10 +57,9 @@ test('the cone, chosen in the form, shapes the square as the design says', async
   const frequencies = [50, 120, 440, 1000, 4300, 10000];
   const { rate, measured } = await again.evaluate(async (hzs) => {
     const { Speaker } = await import('./speaker.js');
-    const sections = window.kelvoraFilters.slice(0, 4).map(({ feedforward, feedback }) => ({
-      feedforward,
-      feedback,
-    }));
+    const sections = window.kelvoraFilters
+      .slice(0, 4)
+      .flatMap(({ feedforward, feedback }) => [...feedforward, ...feedback.slice(1)]);
     const { rate } = window.kelvoraFilters[0];
     // The fundamental's size over the last second (a whole number of periods) of a tone.
     const fundamental = async (hz, shaped) => {
@@ -87,7 +86,7 @@ test('the cone, chosen in the form, shapes the square as the design says', async
   }, frequencies);
   for (const [i, hz] of frequencies.entries()) {
     const [db, design, analog] = [measured[i], coneDb(hz, rate, true), coneDb(hz, rate, false)];
-    t.diagnostic(`${hz} Hz: ${db.toFixed(2)} dB (design ${design.toFixed(2)}, analog ${analog.toFixed(2)})`);
+    t.diagnostic(`${hz} Hz at ${rate} Hz: ${db.toFixed(2)} dB (design ${design.toFixed(2)}, analog ${analog.toFixed(2)})`);
     assert.ok(Math.abs(db - design) <= 0.1, `${hz} Hz: ${db} dB, the design ${design} dB`);
     if (hz >= 120 && hz <= 4300) {
       assert.ok(Math.abs(db - analog) <= 1, `${hz} Hz: ${db} dB, the analog ${analog} dB`);
