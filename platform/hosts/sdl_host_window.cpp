@@ -78,6 +78,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
   if (!w->place_path_.empty()) w->kept_place_ = load_window_place(w->place_path_, std::cerr);
 
   os::QuietStandardError quiet;
+#ifdef KELVORA_X11
+  take_over_x_failures();
+#endif
   if (!w->video_.emplace(SDL_INIT_VIDEO).started()) {
     failure = no_display_reason(SDL_GetError());
     return nullptr;
@@ -86,9 +89,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     failure = no_display_reason(nullptr);
     return nullptr;
   }
-#ifdef KELVORA_X11
-  if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0) end_run_on_lost_x_connection();
-#endif
   // The window's surface goes to the display as it is, not through a renderer made for it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Wayland leaves a window's position to the compositor alone.
@@ -105,6 +105,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(int width, int height, PresentLog& lo
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_.get(), 160, 120);
+#ifdef KELVORA_X11
+  watch_x_window(w->window_.get());
+#endif
   w->set_icon();
   // Until the window reports otherwise, its place is the one it was asked for.
   w->place_.width = at.w;
@@ -148,13 +151,15 @@ SdlWindow::~SdlWindow() {
   }
 }
 
+// Once closed (or destroyed by another program), the window shows nothing more.
 void SdlWindow::present(const Frame& frame) {
-  if (frame.pixels == nullptr) return;
+  if (frame.pixels == nullptr || closed_) return;
   if (shown_version_ == frame.version && !dirty_) return;
   const bool taken = shown_version_ != frame.version;
   if (taken) take(frame);
-  if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_HIDDEN) {
+  if (!appeared_) {
     SDL_ShowWindow(window_.get());
+    appeared_ = true;
     awaiting_frame_ = kept_place_.has_value();
   }
   draw();
@@ -315,6 +320,10 @@ bool SdlWindow::pump(MouseDriver* mouse, bool follow_cursor) {
   while (SDL_PollEvent(&event)) {
     handle(event, mouse);
     any = true;
+  }
+  if (destroyed()) {
+    closed_ = true;
+    throw RunEnded{kStatusClosed};
   }
   if (awaiting_frame_) fit_frame();
   if (mouse != nullptr && (mouse->cursor_visible() != cursor_visible_ || mouse->x() != cursor_x_ ||
@@ -572,8 +581,18 @@ bool SdlWindow::wait_for_dismissal(int milliseconds) {
         break;
     }
   } while (SDL_PollEvent(&event));
+  if (destroyed()) return true;
   if (dirty_) draw();
   return false;
+}
+
+// Another program may destroy the window, which closes it as the player's close does.
+bool SdlWindow::destroyed() const {
+#ifdef KELVORA_X11
+  return x_window_destroyed();
+#else
+  return false;
+#endif
 }
 
 void SdlWindow::move_pointer(int x, int y) {

@@ -98,6 +98,7 @@ class SdlWindow {
   void handle_window_event(const SDL_WindowEvent& event, MouseDriver* mouse);
   void track_pointer(int window_x, int window_y);
   void follow_resting_pointer();
+  bool destroyed() const;
   void type(const SDL_Event& event);
   // A key of the keys table during graphics, repeats too, into the PC's keyboard; a key with
   // Ctrl, Alt or the system key held is the desktop's.
@@ -150,6 +151,7 @@ class SdlWindow {
   // one, so that the window comes back where it was.
   std::optional<Point> requested_position_;
   std::optional<Point> placement_offset_;
+  bool appeared_ = false;        // the window is shown with the first frame, and only then
   bool awaiting_frame_ = false;  // shown, and the window manager's frame not yet known
 };
 

@@ -23,6 +23,9 @@ Cases:
                  library, and the game plays on
   display-lost   the X server ends under the running game: status 74 and one line of ours,
                  in the game and on the introduction's text screen
+  destroyed      the window destroyed by another program, as some tools close a window: the
+                 run ends as when the window is closed, with nothing on standard error, in the
+                 end-game dialog and on the window that waits at the end after "exit"
   failures       memory running out in the game ends with "Kelvora: out of memory" and 71, an
                  unexpected exception with "Kelvora: unexpected error: ..." and 70, never
                  with an abort
@@ -41,7 +44,8 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kelvora_e2e import click  # noqa: E402
-from rig_places import button, rig_start  # noqa: E402
+from kelvora_text_e2e import give_up_and_exit  # noqa: E402
+from rig_places import button, rig_dialog, rig_start  # noqa: E402
 from sdl_host_e2e import check  # noqa: E402
 from x_session import (PROGRAM_OPTIONS, XServer, environment_without_display,  # noqa: E402
                        require, run_command_line)
@@ -381,6 +385,32 @@ def case_display_lost(args):
                   f"the display lost in {where}: status {status}, standard error {lines}")
 
 
+def case_destroyed(args):
+    require("Xvfb", "xdotool")
+    _, places = rig_start(args.rig, args.work, [], "start")
+    dialog = rig_dialog(args.rig, args.work, [], "end-game-dialog", places, "end_game_button")
+    for where in ("the end-game dialog", "the wait at the end"):
+        with XServer() as x:
+            program = start_game(args, x.env, stdout=subprocess.DEVNULL)
+            try:
+                window = window_of(x, program)
+                x.park_pointer()
+                if where == "the end-game dialog":
+                    click(x, window, button(places, "start_game_button"))
+                    click(x, window, button(places, "end_game_button"))
+                else:
+                    give_up_and_exit(x, window, places, dialog)
+                time.sleep(0.5)
+                x.tool("xdotool", "windowclose", window)
+                status = finish(program)
+            finally:
+                if program.poll() is None:
+                    program.kill()
+            lines = error_lines(program.stderr.read())
+            check(status == 0 and lines == [],
+                  f"the window destroyed in {where}: status {status}, standard error {lines}")
+
+
 def case_failures(args):
     require("Xvfb", "xdotool")
     _, places = rig_start(args.rig, args.work, [], "start")
@@ -411,7 +441,8 @@ def main():
     cases = {"no-display": case_no_display, "signals": case_signals,
              "closed-output": case_closed_output, "last-line": case_last_line,
              "full-disk": case_full_disk, "start": case_start, "no-sound": case_no_sound,
-             "display-lost": case_display_lost, "failures": case_failures}
+             "display-lost": case_display_lost, "destroyed": case_destroyed,
+             "failures": case_failures}
     return run_command_line(cases, PROGRAM_OPTIONS + ("--failing-new",))
 
 
