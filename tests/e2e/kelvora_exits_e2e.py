@@ -406,7 +406,7 @@ def case_destroyed(args):
             finally:
                 if program.poll() is None:
                     program.kill()
-            lines = error_lines(program.stderr.read())
+            lines = own_lines(program.stderr.read())
             check(status == 0 and lines == [],
                   f"the window destroyed in {where}: status {status}, standard error {lines}")
 
