@@ -153,6 +153,7 @@ struct SdlHost::Impl {
   ConsoleLines input_lines{Console::kMaxTyped};
   std::string input_block = std::string(kInputBlock, '\0');
   bool input_ended = false;
+  bool input_waiting = false;  // more of standard input had come when the last look stopped
 
   // A line of standard input, if one has come: with its end, or the last bytes before the end
   // of input, or empty at the end of input when no window can deliver a line instead.
@@ -163,7 +164,8 @@ struct SdlHost::Impl {
         if (os::is_terminal(os::Stream::input)) console_at_line_start = true;
         return line;
       }
-      if (blocks == kInputBlocksPerLook) return std::nullopt;
+      input_waiting = blocks == kInputBlocksPerLook;
+      if (input_waiting) return std::nullopt;
       const os::StandardInput::Read got =
           standard_input.read_ready(input_block.data(), input_block.size());
       if (got.size > 0) {
@@ -182,6 +184,7 @@ struct SdlHost::Impl {
   // Waits up to `milliseconds` for a key in the window, or for standard input; a window only
   // wakes for its events (or a signal), standard input is looked at every kMaxBlockMs.
   void wait_for_console(int milliseconds) {
+    if (input_waiting) return;  // the window has been looked after: read on
     if (window != nullptr && input_ended) return window->block(milliseconds, nullptr, false);
     milliseconds = std::clamp(milliseconds, 1, kMaxBlockMs);
     if (window != nullptr) return window->block(milliseconds, nullptr, false);

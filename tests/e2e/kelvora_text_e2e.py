@@ -9,6 +9,8 @@ Cases:
              waits; a line typed in the window echoes there, Backspace takes a character back,
              and Return starts the game (the options phase, as the rig shows it)
   stdin      with the introduction shown, a line on standard input starts the game
+  long-line  while a 20 MB line without a line end pours in on standard input, Return typed in
+             the window starts the game
   farewell   a game given up and "exit": the window goes back to the text screen, which shows
              the farewell, and stays there, its title saying the program has ended, until a
              key; the status is the program's. Started from a terminal it ends at once.
@@ -21,6 +23,7 @@ import os
 import pty
 import subprocess
 import sys
+import threading
 import time
 
 sys.dont_write_bytecode = True  # leave no cache in the source tree
@@ -127,6 +130,27 @@ def case_stdin(args):
             close_ends_with_zero(args, x, window, program)
 
 
+def case_long_line(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    options_phase = read_png(rig_start(args.rig, args.work, [], "options-phase")[0])
+    with XServer() as x:
+        program, window = start_on_the_introduction(args, x)
+        with program:
+            def pour():
+                try:
+                    for _ in range(20):
+                        program.process.stdin.write("a" * (1 << 20))
+                        program.process.stdin.flush()
+                except (BrokenPipeError, ValueError):  # the program has ended
+                    pass
+
+            threading.Thread(target=pour, daemon=True).start()
+            time.sleep(0.3)
+            x.tool("xdotool", "key", "--window", window, "Return")
+            wait_for_graphics(args, x, window, options_phase, "options-phase")
+            close_ends_with_zero(args, x, window, program)
+
+
 def give_up_and_exit(x, window, places, dialog):
     """"start game", "end game" confirmed, the loss tune, "exit"."""
     click(x, window, button(places, "start_game_button"))
@@ -174,7 +198,8 @@ def case_farewell(args):
 
 
 def main():
-    cases = {"intro": case_intro, "stdin": case_stdin, "farewell": case_farewell}
+    cases = {"intro": case_intro, "stdin": case_stdin, "long-line": case_long_line,
+             "farewell": case_farewell}
     return run_command_line(cases, PROGRAM_OPTIONS)
 
 
