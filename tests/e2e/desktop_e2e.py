@@ -25,8 +25,10 @@ Cases:
               rig's shot, and the secret is the one "cheat" showed
   continue    a game cut by closing the window mid line, and again in the dialog of "new
               game", goes on with --continue at the picture it was left at, and plays on live;
-              the kept record replays on the rig to the last picture; an ordinary start says
-              a game is kept, and a damaged record is one line and a new game
+              the kept record replays on the rig to the last picture; records the rig cuts in
+              the options phase and after "line complete" go on at the rig's picture; an
+              ordinary start says a game is kept, and a damaged record is one line and a new
+              game
   keys        a whole game won with keys alone (xdotool key), our cursor moving onto each
               target the keys focus, recorded: the record replays to the same last frame
   replay      --replay=FILE plays a recording in the window at its pace, with its sound: the
@@ -471,6 +473,36 @@ def case_continue(args):
         differences = screen_rows(in_dialog, 480).differences(read_png(shot))
         check(not differences, f"the rig's replay of the kept record differs in "
                                f"{len(differences)} pixels (first {differences[:5]})")
+
+        # Cuts made on the rig, as its dump says the record would end: in the options phase
+        # and after "line complete", each goes on at the rig's picture of the cut.
+        start = [f"click {x} {y}" for x, y in [button(dump, "start_game_button")]] + ["wait 200"]
+        line = [f"click {dump['palette_discs'][0]['x']} {dump['palette_discs'][0]['y']}",
+                "wait 60", "click {} {}".format(*hole(dump, 1, 0)), "wait 60",
+                "click {} {}".format(*button(dump, "line_complete_button")), "wait 300"]
+        for name, lines in [("options", ["wait 100"]), ("rated", start + line)]:
+            shot, cut = run_rig(args.rig, args.work, flags, "continue-" + name, lines)
+            with open(kept, "w") as file:
+                file.write("# A Kelvora session recorded by the desktop program. Replay it with\n"
+                           f"#   kelvora-rig --script FILE --time 0 -- {' '.join(flags)}\n"
+                           "# Every line is due when the one before has had its length, from "
+                           "the mouse reset on.\n" + "".join(f"{line}\n" for line in lines) +
+                           f"# cut: {cut['cut_digest']}\n# the end of the session\n")
+            made = Child([args.kelvora, "--continue"], x.env)
+            with made:
+                window = x.find_window("Kelvora")
+                expected = read_png(shot)
+                deadline = time.monotonic() + 5
+                while True:
+                    x.park_pointer()
+                    differences = screen_rows(x.capture(window), expected.height).differences(
+                        expected)
+                    if not differences:
+                        break
+                    check(time.monotonic() < deadline, f"cut {name}: {len(differences)} pixels "
+                                                       f"differ from the rig's picture")
+                    time.sleep(0.1)
+                close_ends_with_zero(args, x, window, made)
 
         # A damaged record: one line, and a new game starts at the introduction.
         with open(kept, "w") as file:

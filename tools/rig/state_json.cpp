@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aids/places.h"
+#include "shell/cut_digest.h"
 
 namespace kelvora::rig {
 
@@ -236,7 +237,8 @@ std::string state_json(const Context& c, aids::KeyPlay* keys) {
   json.field_json("screen", screen.empty() ? "null" : string_text(screen));
   const std::optional<aids::Target> focus = keys ? keys->focus(c) : std::nullopt;
   json.field_json("focus", focus ? string_text(aids::target_name(c, *focus)) : "null")
-      .field_json("pointer", point_text(c.pc.mouse_driver().x(), c.pc.mouse_driver().y()));
+      .field_json("pointer", point_text(c.pc.mouse_driver().x(), c.pc.mouse_driver().y()))
+      .field_json("cut_digest", string_text(cut_digest(c)));
   json.field("getmaxx", c.gr.getmaxx())
       .field("getmaxy", c.gr.getmaxy())
       .field("color", c.gr.getcolor());
