@@ -18,6 +18,8 @@ void Aids::press_query(MouseDriver& mouse) {
   while (std::optional<platform::Key> key = c_.pc.keyboard().take()) {
     const KeyPlay::Action action = key_play_.key(*key, c_, {mouse.x(), mouse.y()});
     if (action.move_to) mouse.pointer_moved(action.move_to->x, action.move_to->y);
+    if (action.move_to && !action.click && follower_ != nullptr)
+      if (const std::optional<Target> focus = key_play_.focus(c_)) follower_->focus_moved(*focus);
     if (action.click) {
       mouse.button_changed(MouseDriver::kLeft, true);
       releasing_ = true;
@@ -33,7 +35,7 @@ bool Aids::input_waiting() const {
 
 // Nothing of the keyboard play is drawn: the pointer it moves is the driver's own.
 void Aids::presenting(platform::Frame& frame) {
-  if (follower_) follower_(frame);
+  if (follower_ != nullptr) follower_->presenting(frame);
 }
 
 }  // namespace kelvora::aids

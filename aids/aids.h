@@ -4,9 +4,11 @@
 // queries, so a click never merges with the next one and press_button's wait for the release
 // sees its release. Keys wait while a real button is held. An entry routine makes one beside
 // its Context and installs it with Pc::set_aids.
+//
+// A Follower (the narrator, where a host speaks) is shown every frame before the host is
+// given it, and told of each target the keys move the focus to.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "aids/key_play.h"
@@ -14,6 +16,16 @@
 #include "records/context.h"
 
 namespace kelvora::aids {
+
+class Follower {
+ public:
+  virtual void presenting(const platform::Frame& frame) = 0;
+  // A key has moved the focus onto `target`, a target of the screen shown.
+  virtual void focus_moved(const Target& target) = 0;
+
+ protected:
+  ~Follower() = default;
+};
 
 class Aids final : public platform::AidsHook {
  public:
@@ -26,18 +38,15 @@ class Aids final : public platform::AidsHook {
   void presenting(platform::Frame& frame) override;
 
   KeyPlay& key_play() { return key_play_; }
-  // Shows every frame to `follower` too (the narrator, on a host that speaks) before the host
-  // is given it.
-  void follow_frames(std::function<void(const platform::Frame&)> follower) {
-    follower_ = std::move(follower);
-  }
+  // `follower` is shown every frame and every focus move from now on; it outlives the aids.
+  void follow_with(Follower& follower) { follower_ = &follower; }
 
  private:
   Context& c_;
   KeyPlay key_play_;
   bool releasing_ = false;                // the next query releases the keys' click
   std::optional<places::Point> back_to_;  // where the pointer goes with that release
-  std::function<void(const platform::Frame&)> follower_;
+  Follower* follower_ = nullptr;
 };
 
 // Installs `aids` on the context's PC for as long as it lives.

@@ -107,6 +107,35 @@ void Narrator::graphics_screen() {
   }
 }
 
+void Narrator::focus_moved(const aids::Target& target) {
+  using Kind = aids::Target::Kind;
+  const auto index = static_cast<std::size_t>(target.index);
+  switch (target.kind) {
+    case Kind::hole: {
+      const std::vector<places::Peg> holes = places::current_holes(c_);
+      say({"hole ", words::place(target.index + 1, static_cast<int>(holes.size())), ", ",
+           words::color_name(color_at(holes[index].centre))});
+      break;
+    }
+    case Kind::palette: {
+      const std::vector<places::PaletteDisc> discs = places::palette_discs(c_);
+      say({"palette: ", words::color_name(color_at(discs[index].peg.centre)), ", ",
+           words::place(target.index + 1, static_cast<int>(discs.size()))});
+      break;
+    }
+    case Kind::radio:
+      say({"choice: ", kRadioCaptions[index],
+           radio_marks()[index] ? ", selected" : ", not selected"});
+      break;
+    case Kind::button:
+      say({"button: ", places::panel_buttons(c_.layout)[index].label});
+      break;
+    case Kind::dialog_button:
+      say({"button: ", places::dialog_buttons(*c_.open_dialog)[index].label});
+      break;
+  }
+}
+
 void Narrator::dialog_opened(const OpenDialog& open) {
   said_dialog_ = open;
   say({open.line1, " ", open.line2});

@@ -8,7 +8,9 @@
 // them: the words are the program's own texts, named where the program draws them, and what
 // the picture says without words (colours, ratings, places) is read back from the screen at
 // the pegs' centres, as a sighted player reads it. The game keeps no earlier lines in its state,
-// and the board after "erase last line" is what the screen shows.
+// and the board after "erase last line" is what the screen shows. As the keys move the focus
+// it says the target now under it: "hole 3 of 5, empty", "palette: red, 3 of 8", "button: line
+// complete", "choice: colors are unique, selected".
 #pragma once
 
 #include <array>
@@ -18,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "aids/aids.h"
 #include "aids/places.h"
 #include "platform/frame.h"
 #include "platform/host.h"
@@ -26,12 +29,13 @@
 
 namespace kelvora {
 
-class Narrator {
+class Narrator final : public aids::Follower {
  public:
   explicit Narrator(Context& c) : c_(c) {}
 
   // A frame of either screen is about to be presented.
-  void presenting(const platform::Frame& frame);
+  void presenting(const platform::Frame& frame) override;
+  void focus_moved(const aids::Target& target) override;
 
  private:
   // The pieces make one sentence.

@@ -60,7 +60,7 @@ int run_game(Context& context, const std::vector<std::string>& words) {
 // The program on a host, with the aids a player may turn on.
 struct Program {
   explicit Program(platform::Host& host) : pc(host) {
-    aids.follow_frames([this](const platform::Frame& frame) { narrator.presenting(frame); });
+    aids.follow_with(narrator);
   }
   platform::Pc pc;
   Context context{pc};

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "aids/words.h"
@@ -159,6 +161,71 @@ TEST(Narrator, OptionsAndEraseSaid) {
        "line 1: " + names(std::vector<int>(5, wrong)) + ": none", "line 2 of 12",
        "do you really want to erase the last line?", "buttons: yes, no", "line 1 of 12"});
   EXPECT_EQ(run.sentences.back(), "line 1 of 12");
+}
+
+// One `key` line for each name in `names`, separated by blanks, and a pause for the screen.
+std::string keys(std::string_view names) {
+  std::istringstream words{std::string(names)};
+  std::string out, name;
+  while (words >> name) out += "key " + name + "\n";
+  return out + "wait 100\n";
+}
+
+// A game played by keys: each move of the focus says the target now under it, and a key that
+// clicks says only what the click changes. The sentences from the options phase's choices on
+// are exactly these, in this order.
+TEST(Narrator, FocusSaidAsTheKeysMoveIt) {
+  struct Step {
+    std::string_view keys;
+    std::vector<std::string> said;
+  };
+  const std::vector<Step> steps = {
+      {"tab", {"choice: colors may occure more than once, not selected"}},
+      {"shift+tab", {"choice: colors are unique, selected"}},
+      {"shift+tab", {"button: start game"}},  // around to the last target
+      {"return", {"line 1 of 12"}},
+      {"right", {"hole 2 of 5, empty"}},
+      {"2", {"palette: blue, 2 of 8"}},  // the pick, the focus left on its hole
+      {"space", {"hole 2 of 5, blue"}},
+      {"left", {"hole 1 of 5, empty"}},
+      {"left", {}},  // the end of the row
+      {"right", {"hole 2 of 5, blue"}},
+      {"tab tab tab tab",
+       {"hole 3 of 5, empty", "hole 4 of 5, empty", "hole 5 of 5, empty",
+        "palette: yellow, 1 of 8"}},
+      {"shift+tab shift+tab", {"hole 5 of 5, empty", "hole 4 of 5, empty"}},
+      {"c", {"come on, don't cheat... you're gonna find it!", "buttons: I cheat!, ok..."}},
+      {"tab", {"button: I cheat!"}},
+      {"shift+tab", {"button: ok..."}},
+      {"escape", {}},
+      {"tab", {"hole 1 of 5, empty"}},  // from "cheat", which opened the dialog
+      {"shift+tab shift+tab space",
+       {"button: cheat", "button: end game", "do you really want to exit?",
+        "buttons: yes, cancel"}},
+      {"y", {}},  // the lost display, below
+      {"tab", {"button: exit"}},
+      {"tab", {"button: play again"}},
+  };
+  std::string script = keys("return");
+  std::vector<std::string> want;
+  for (const Step& step : steps) {
+    script += keys(step.keys);
+    want.insert(want.end(), step.said.begin(), step.said.end());
+  }
+  test::RigRun run = test::run_rig(script, std::vector<std::string>{}, test::RigOptions{"\n"});
+  ASSERT_EQ(run.status, 100) << run.errors;
+  // What the lost display says comes in with "y".
+  const std::vector<std::string> lost = {
+      "line 1: " + names({kBoardColor, platform::BLUE, kBoardColor, kBoardColor, kBoardColor}) +
+          ": none",
+      "bad luck...", "this is what you should have guess: " + names(secret_of(run)),
+      "buttons: play again, exit"};
+  want.insert(want.end() - 2, lost.begin(), lost.end());
+
+  const auto from = std::find(run.sentences.begin(), run.sentences.end(),
+                              "talvorn's rating algorithm, not selected");
+  ASSERT_NE(from, run.sentences.end());
+  EXPECT_EQ(std::vector<std::string>(from + 1, run.sentences.end()), want);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ RigResult run_script(const ScriptSource& script, const RigSettings& settings,
   aids::Aids aids(context);
   const aids::AidsInstalled installed(context, aids);
   Narrator narrator(context);
-  aids.follow_frames([&](const platform::Frame& frame) { narrator.presenting(frame); });
+  aids.follow_with(narrator);
   Timeline timeline(script);
   Captures captures(timeline, settings, host, context, aids.key_play(), result, err);
   host.set_script([&] { return timeline.next(); },
