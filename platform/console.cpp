@@ -34,15 +34,20 @@ void Console::key(int key) {
   }
 }
 
-// What was typed of a line so far stays on the screen; the line of standard input wins.
+// What was typed of a line so far stays on the screen; the line of standard input wins, as
+// much of it as a typed line holds, and its end.
 void Console::input(std::string_view line) {
   if (!reading_) return;
   if (line.empty()) {
     ended_ = true;
     finish({});
-  } else {
-    finish(std::string(line));
+    return;
   }
+  const bool ended = line.back() == '\n';
+  if (ended) line.remove_suffix(1);
+  std::string kept(line.substr(0, kMaxTyped));
+  if (ended) kept += '\n';
+  finish(std::move(kept));
 }
 
 void Console::finish(std::string line) {

@@ -16,7 +16,7 @@ namespace kelvora::platform {
 
 class Console final : public ConsoleInput {
  public:
-  // The most characters a typed line holds; further ones are refused.
+  // The most characters a line holds, typed or from standard input; further ones are refused.
   static constexpr std::size_t kMaxTyped = 127;
 
   explicit Console(TextScreen& screen) : screen_(screen) {}

@@ -206,11 +206,18 @@ TEST_F(ConsoleTest, TypedLineEchoesAndBackspaceTakesBackOnlyWhatWasTyped) {
   EXPECT_FALSE(console.has_pending());
 }
 
-TEST_F(ConsoleTest, ATypedLineHoldsAtMost127Characters) {
+TEST_F(ConsoleTest, ALineHoldsAtMost127CharactersTypedOrFromStandardInput) {
   console.begin_line();
   type(std::string(Console::kMaxTyped + 5, 'k'));
   console.key(ConsoleInput::kReturn);
   EXPECT_EQ(rest_of_line(), std::string(Console::kMaxTyped, 'k'));
+  for (const std::string end : {"\n", ""}) {
+    console.begin_line();
+    console.input(std::string(Console::kMaxTyped + 5, 's') + end);
+    std::string read;
+    for (int c; (c = console.take()) != -1;) read += static_cast<char>(c);
+    EXPECT_EQ(read, std::string(Console::kMaxTyped, 's') + end);
+  }
 }
 
 TEST_F(ConsoleTest, ALineOfStandardInputWinsAndItsEndReadsOnce) {
