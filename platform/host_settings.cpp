@@ -1,17 +1,11 @@
 // Reading the host's settings from the settings file, the environment and the command line.
 #include "platform/host_settings.h"
 
+#include "platform/setting_lines.h"
+
 namespace kelvora::platform {
 
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r";
-
-std::string_view trimmed(std::string_view s) {
-  std::size_t first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::optional<bool> yes_or_no(std::string_view value) {
   if (value == "yes") return true;
@@ -88,17 +82,10 @@ std::string printable_quoted(std::string_view text, std::size_t limit) {
 
 void apply_settings_file(HostSettings& settings, std::string_view text,
                          std::vector<std::string>& problems) {
-  int number = 0;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view line = trimmed(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-    ++number;
-    if (line.empty() || line.front() == '#') continue;
-    const std::size_t gap = line.find_first_of(kBlanks);
-    const std::string_view key = line.substr(0, gap);
-    const std::string_view value = gap == std::string_view::npos ? "" : trimmed(line.substr(gap));
-    const std::string where = "the settings file, line " + std::to_string(number);
+  SettingLines lines(text);
+  while (std::optional<SettingLines::Line> line = lines.next()) {
+    const std::string_view key = line->key, value = line->value;
+    const std::string where = "the settings file, line " + std::to_string(line->number);
     if (const Choice* choice = choice_named(key)) {
       if (!choice->set(settings, value)) problems.push_back(bad_value(*choice, where, value));
     } else {

@@ -3,6 +3,7 @@
 #include "shell/kelvora.h"
 
 #include <string>
+#include <vector>
 
 #include "devices/mouse.h"
 #include "devices/sound.h"
@@ -104,6 +105,13 @@ int run_kelvora(Context& c, int argc, const char* const* argv, const LinkedData&
     c.pc.flush();
     return ended.status;
   }
+}
+
+int run_kelvora(Context& c, const std::vector<std::string>& arguments) {
+  std::vector<const char*> argv{"kelvora"};
+  for (const std::string& word : arguments) argv.push_back(word.c_str());
+  argv.push_back(nullptr);  // argv[argc], as a C run-time leaves it
+  return run_kelvora(c, static_cast<int>(argv.size()) - 1, argv.data());
 }
 
 }  // namespace kelvora

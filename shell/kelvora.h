@@ -2,6 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -32,5 +34,7 @@ std::optional<int> start_up(Context& c, int argc, const char* const* argv,
 // name) and returns its exit status. A host that ends the run early (platform::RunEnded) is
 // answered here too: graphics are left and the host's status is returned.
 int run_kelvora(Context& c, int argc, const char* const* argv, const LinkedData& linked = {});
+// The same with the program's arguments as words, without the program's name.
+int run_kelvora(Context& c, const std::vector<std::string>& arguments);
 
 }  // namespace kelvora

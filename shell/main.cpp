@@ -49,14 +49,6 @@ std::optional<KeptSession> kept_session() {
   return kept;
 }
 
-// The game's run, `words` its arguments.
-int run_game(Context& context, const std::vector<std::string>& words) {
-  std::vector<const char*> argv{"kelvora"};
-  for (const std::string& word : words) argv.push_back(word.c_str());
-  argv.push_back(nullptr);
-  return run_kelvora(context, static_cast<int>(argv.size()) - 1, argv.data());
-}
-
 // The program on a host, with the aids a player may turn on.
 struct Program {
   explicit Program(platform::Host& host) : pc(host) {
@@ -67,28 +59,6 @@ struct Program {
   aids::Aids aids{context};
   const aids::AidsInstalled installed{context, aids};
   Narrator narrator{context};
-};
-
-// A recorded session's steps, one at a time, and the length of those taken so far.
-class RecordedSteps {
- public:
-  // Throws rig::ScriptError when the script does not read.
-  explicit RecordedSteps(const std::string& script) : lines_(rig::parse_script(script)) {}
-  std::optional<platform::ScriptedEvent> next() {
-    std::optional<platform::ScriptedEvent> event = timeline_.next();
-    if (event) length_ += event->length;
-    return event;
-  }
-  platform::Micros length() const { return length_; }
-
- private:
-  std::vector<rig::ScriptLine> lines_;
-  std::size_t next_line_ = 0;
-  rig::Timeline timeline_{[this]() -> std::optional<rig::ScriptLine> {
-    if (next_line_ == lines_.size()) return std::nullopt;
-    return lines_[next_line_++];
-  }};
-  platform::Micros length_ = 0;
 };
 
 // A run that continues `kept` on `live`: the record is replayed at once, then the player goes
@@ -104,7 +74,7 @@ class ContinuedRun {
   // was cut.
   std::optional<int> run() {
     try {
-      return run_game(program_.context, kept_.arguments);
+      return run_kelvora(program_.context, kept_.arguments);
     } catch (const platform::ContinueRefused&) {
       live_.continue_session(std::nullopt);
       std::cerr << "Kelvora: the kept game does not replay to where it was cut (it was kept by "
@@ -122,7 +92,7 @@ class ContinuedRun {
   }
 
   const KeptSession& kept_;
-  RecordedSteps steps_;
+  rig::ScriptSteps steps_;
   platform::SdlHost& live_;
   platform::ContinuingHost host_{live_, kept_.start, [this] { return steps_.next(); },
                                  [this](platform::Micros t) { return arrived(t); }};
@@ -136,12 +106,12 @@ class PlaybackRun {
       : recording_(recording), steps_(recording.script), live_(live) {
     live.continue_session(recording);
   }
-  int run() { return run_game(program_.context, recording_.arguments); }
+  int run() { return run_kelvora(program_.context, recording_.arguments); }
   Context& context() { return program_.context; }
 
  private:
   const KeptSession& recording_;
-  RecordedSteps steps_;
+  rig::ScriptSteps steps_;
   platform::SdlHost& live_;
   platform::PlaybackHost host_{
       live_, recording_.start, [this] { return steps_.next(); },
@@ -203,7 +173,7 @@ int main(int argc, char** argv) {
           continued.reset();
           played.reset();
           program.emplace(host);
-          status = run_game(program->context, words);
+          status = run_kelvora(program->context, words);
         }
         Context& ran = played      ? played->context()
                        : continued ? continued->context()

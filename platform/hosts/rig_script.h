@@ -93,4 +93,30 @@ class Timeline {
   std::deque<ScriptLine> ahead_;                    // lines read to look past waits and captures
 };
 
+// A whole script's text as the headless host's input timeline, one step at a time, with the
+// length of the steps taken so far: how a recorded session is played again.
+class ScriptSteps {
+ public:
+  // Throws ScriptError for a malformed line.
+  explicit ScriptSteps(std::string_view script) : lines_(parse_script(script)) {}
+  ScriptSteps(const ScriptSteps&) = delete;
+  ScriptSteps& operator=(const ScriptSteps&) = delete;
+
+  std::optional<platform::ScriptedEvent> next() {
+    std::optional<platform::ScriptedEvent> step = timeline_.next();
+    if (step) length_ += step->length;
+    return step;
+  }
+  platform::Micros length() const { return length_; }
+
+ private:
+  std::vector<ScriptLine> lines_;
+  std::size_t next_line_ = 0;
+  Timeline timeline_{[this]() -> std::optional<ScriptLine> {
+    if (next_line_ == lines_.size()) return std::nullopt;
+    return lines_[next_line_++];
+  }};
+  platform::Micros length_ = 0;
+};
+
 }  // namespace kelvora::rig

@@ -8,18 +8,11 @@
 
 #include "platform/host_settings.h"
 #include "platform/os/os.h"
+#include "platform/setting_lines.h"
 
 namespace kelvora::platform {
 
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r";
-
-std::string_view trimmed(std::string_view s) {
-  std::size_t first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::optional<int> number_in(std::string_view text, int low, int high) {
   int value = 0;
@@ -52,15 +45,10 @@ std::optional<WindowPlace> parse_window_place(std::string_view text, std::string
     problem = "line " + std::to_string(number) + ": " + what;
     return std::nullopt;
   };
-  while (!text.empty()) {
-    std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = trimmed(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-    ++number;
-    if (line.empty() || line.front() == '#') continue;
-    std::size_t gap = line.find_first_of(kBlanks);
-    std::string_view key = line.substr(0, gap);
-    std::string_view value = gap == std::string_view::npos ? "" : trimmed(line.substr(gap));
+  SettingLines lines(text);
+  while (std::optional<SettingLines::Line> read = lines.next()) {
+    number = read->number;
+    const std::string_view line = read->text, key = read->key, value = read->value;
     std::optional<int>* side = key == "width" ? &width : key == "height" ? &height : nullptr;
     std::optional<int>* offset = key == "x" ? &place.x : key == "y" ? &place.y : nullptr;
     if (side != nullptr || offset != nullptr) {

@@ -40,16 +40,11 @@ Arrival continue_record(const std::string& record, const std::vector<std::string
   std::ostringstream out, err;
   HeadlessHost live({.keep_tones = true}, in, out, err);
   live.set_script([] { return std::nullopt; }, [](const platform::ScriptedEvent&) {});
-  std::vector<rig::ScriptLine> lines = rig::parse_script(record);
-  std::size_t next = 0;
-  rig::Timeline timeline([&]() -> std::optional<rig::ScriptLine> {
-    if (next == lines.size()) return std::nullopt;
-    return lines[next++];
-  });
+  rig::ScriptSteps steps(record);
   std::optional<Context> context;
   std::optional<aids::Aids> aids;
   ContinuingHost host(
-      live, 0, [&] { return timeline.next(); },
+      live, 0, [&] { return steps.next(); },
       [&](platform::Micros) {
         arrival.arrived = true;
         arrival.dump = rig::state_json(*context, &aids->key_play());
@@ -60,10 +55,7 @@ Arrival continue_record(const std::string& record, const std::vector<std::string
   context.emplace(pc);
   aids.emplace(*context);
   const aids::AidsInstalled installed(*context, *aids);
-  std::vector<const char*> argv{"kelvora"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  argv.push_back(nullptr);
-  arrival.status = run_kelvora(*context, static_cast<int>(argv.size()) - 1, argv.data());
+  arrival.status = run_kelvora(*context, args);
   for (const platform::ToneChange& t : live.tones()) arrival.live_tones.push_back(t.hz);
   return arrival;
 }
@@ -134,18 +126,12 @@ TEST(Continue, ARecordThatArrivesElsewhereIsRefused) {
   std::istringstream in;
   std::ostringstream out, err;
   HeadlessHost live({}, in, out, err);
-  std::vector<rig::ScriptLine> lines = rig::parse_script(script.text());
-  std::size_t next = 0;
-  rig::Timeline timeline([&]() -> std::optional<rig::ScriptLine> {
-    if (next == lines.size()) return std::nullopt;
-    return lines[next++];
-  });
+  rig::ScriptSteps steps(script.text());
   ContinuingHost host(
-      live, 0, [&] { return timeline.next(); }, [](platform::Micros) { return false; });
+      live, 0, [&] { return steps.next(); }, [](platform::Micros) { return false; });
   platform::Pc pc(host);
   Context context(pc);
-  const char* argv[] = {"kelvora", nullptr};
-  EXPECT_THROW(run_kelvora(context, 1, argv), platform::ContinueRefused);
+  EXPECT_THROW(run_kelvora(context, {}), platform::ContinueRefused);
   // Nothing of the caught-up run reached the live host's console.
   EXPECT_EQ(out.str(), "");
 }

@@ -43,36 +43,23 @@ Played play_back(const std::string& recording, const std::string& live_script,
   std::istringstream in;
   std::ostringstream out, err;
   HeadlessHost live({.keep_tones = true}, in, out, err);
-  std::vector<rig::ScriptLine> live_lines = rig::parse_script(live_script + "wait 20000\ndump d\n");
-  std::size_t live_next = 0;
-  rig::Timeline live_timeline([&]() -> std::optional<rig::ScriptLine> {
-    if (live_next == live_lines.size()) return std::nullopt;
-    return live_lines[live_next++];
-  });
+  rig::ScriptSteps live_steps(live_script + "wait 20000\ndump d\n");
   std::optional<Context> context;
   std::optional<aids::Aids> aids;
-  live.set_script([&] { return live_timeline.next(); },
+  live.set_script([&] { return live_steps.next(); },
                   [&](const platform::ScriptedEvent&) {
                     played.dump = rig::state_json(*context, &aids->key_play());
                   });
 
-  std::vector<rig::ScriptLine> lines = rig::parse_script(recording);
-  std::size_t next = 0;
-  rig::Timeline timeline([&]() -> std::optional<rig::ScriptLine> {
-    if (next == lines.size()) return std::nullopt;
-    return lines[next++];
-  });
+  rig::ScriptSteps steps(recording);
   PlaybackHost host(
-      live, 0, [&] { return timeline.next(); },
+      live, 0, [&] { return steps.next(); },
       [&](platform::Micros at) { played.taken_over_at = at; });
   platform::Pc pc(host);
   context.emplace(pc);
   aids.emplace(*context);
   const aids::AidsInstalled installed(*context, *aids);
-  std::vector<const char*> argv{"kelvora"};
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  argv.push_back(nullptr);
-  played.status = run_kelvora(*context, static_cast<int>(argv.size()) - 1, argv.data());
+  played.status = run_kelvora(*context, args);
   played.tones = live.tones();
   return played;
 }
