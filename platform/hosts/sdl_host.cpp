@@ -129,7 +129,7 @@ struct SdlHost::Impl {
   HostSettings settings;
   std::string settings_path;
   SdlLibrary library;
-  PresentLog present_log;
+  PresentLog present_log{settings.present_log_path};
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> record_file{nullptr, std::fclose};
   // The run's own record, kept to be continued: written as it goes into a file of its own
   // beside the kept one, which it replaces only once the run has been cut.

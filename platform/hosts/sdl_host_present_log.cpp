@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/hosts/written_file.h"
@@ -13,15 +12,14 @@ namespace kelvora::platform {
 
 // The toolkit stamps events in whole milliseconds; presents are stamped on the same clock to
 // the microsecond, from the high-resolution counter read as the clock turns a millisecond.
-PresentLog::PresentLog() {
-  const char* path = std::getenv("KELVORA_PRESENT_LOG");
-  if (path == nullptr || *path == '\0') return;
+PresentLog::PresentLog(const std::string& path) {
+  if (path.empty()) return;
   file_.reset(os::open_file(path, "w"));
   if (!file_) {
-    std::fputs(("Kelvora: the present log is not kept: " + std::string(path) + ": " +
-                std::strerror(errno) + "\n")
-                   .c_str(),
-               stderr);
+    std::fputs(
+        ("Kelvora: the present log is not kept: " + path + ": " + std::strerror(errno) + "\n")
+            .c_str(),
+        stderr);
     return;
   }
   path_ = path;

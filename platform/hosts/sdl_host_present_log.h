@@ -18,7 +18,7 @@ namespace kelvora::platform {
 
 class PresentLog {
  public:
-  PresentLog();  // opens the file KELVORA_PRESENT_LOG names, if any
+  explicit PresentLog(const std::string& path);  // none when the path is empty
   // One line on standard error when the log is not whole (a full disk, say).
   ~PresentLog();
   PresentLog(const PresentLog&) = delete;
