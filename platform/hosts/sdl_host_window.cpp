@@ -425,7 +425,6 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
     case SDL_WINDOWEVENT_LEAVE:
       if (pointer_over_picture_) dirty_ = true;
       pointer_over_picture_ = false;
-      pointer_on_screen_.reset();
       SDL_ShowCursor(SDL_ENABLE);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -444,11 +443,7 @@ void SdlWindow::handle_window_event(const SDL_WindowEvent& event, MouseDriver* m
 }
 
 // Our cursor is drawn, and the system's hidden, while the pointer is over the graphics screen.
-// Where the pointer is on the screen is kept for when the window moves under it.
 void SdlWindow::track_pointer(int window_x, int window_y) {
-  Point window_at;
-  SDL_GetWindowPosition(window_.get(), &window_at.x, &window_at.y);
-  pointer_on_screen_ = Point{window_at.x + window_x, window_at.y + window_y};
   OutputPoint at = to_output(window_x, window_y);
   PictureRect r = output_picture_rect();
   bool over = at.x >= r.x && at.x < r.x + r.w && at.y >= r.y && at.y < r.y + r.h;
@@ -460,14 +455,21 @@ void SdlWindow::track_pointer(int window_x, int window_y) {
 
 // The picture moved on the screen under a pointer that need not move (the window moved or
 // changed its size, full screen on or off): whether our cursor is drawn follows where the
-// pointer rests, not the window point it was last reported at. Every move and size change the
+// pointer is now, not the window point it was last reported at. Every move and size change the
 // window reports comes here, the last one too, so the cursor ends where the picture settled.
-// (The toolkit's own query of the pointer on the screen can answer from a stale cache.)
+// On X the display itself is asked where the pointer is on the window as it stands: the
+// toolkit's own answer can come from a stale cache, or from the window's place before the
+// window manager has moved it.
 void SdlWindow::follow_resting_pointer() {
-  if (!pointer_on_screen_ || SDL_GetMouseFocus() != window_.get()) return;
+  if (SDL_GetMouseFocus() != window_.get()) return;
+  Point pointer;
+#ifdef KELVORA_X11
+  if (x_pointer_in_window(pointer.x, pointer.y)) return track_pointer(pointer.x, pointer.y);
+#endif
   Point window_at;
+  SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
   SDL_GetWindowPosition(window_.get(), &window_at.x, &window_at.y);
-  track_pointer(pointer_on_screen_->x - window_at.x, pointer_on_screen_->y - window_at.y);
+  track_pointer(pointer.x - window_at.x, pointer.y - window_at.y);
 }
 
 void SdlWindow::show_system_cursor() {

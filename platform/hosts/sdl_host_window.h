@@ -131,8 +131,7 @@ class SdlWindow {
   bool cursor_visible_ = false;
   int cursor_x_ = 0, cursor_y_ = 0;
   bool pointer_over_picture_ = false;
-  std::optional<Point> pointer_on_screen_;  // where the pointer was last seen over the window
-  std::optional<Point> warp_target_;        // where our own pointer move lands, not real motion
+  std::optional<Point> warp_target_;  // where our own pointer move lands, not real motion
   bool showing_text_ = false;
   std::string typed_;
   bool closed_ = false;

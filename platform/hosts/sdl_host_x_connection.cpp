@@ -1,7 +1,7 @@
 // The one place of the desktop host that talks to Xlib itself: its handlers of a lost
-// connection and of failed requests, and the toolkit's X events looked at for the window's
-// destruction. Xlib's handlers reach only static storage: the watched window and whether it
-// is gone live here.
+// connection and of failed requests, the toolkit's X events looked at for the window's
+// destruction, and the pointer's place asked of the display. Xlib's handlers reach only static
+// storage: the watched window and whether it is gone live here.
 #include "platform/hosts/sdl_host_x_connection.h"
 
 #include <SDL_syswm.h>
@@ -17,6 +17,7 @@ namespace kelvora::platform {
 
 namespace {
 
+Display* watched_display = nullptr;
 std::atomic<Window> watched{0};
 std::atomic<bool> destroyed{false};
 XErrorHandler other_errors = nullptr;
@@ -65,6 +66,7 @@ void watch_x_window(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  watched_display = info.info.x11.display;
   watched.store(info.info.x11.window);
   destroyed.store(false);
   SDL_SetEventFilter(note_destruction, nullptr);
@@ -73,6 +75,15 @@ void watch_x_window(SDL_Window* window) {
 
 bool x_window_destroyed() {
   return destroyed.load();
+}
+
+bool x_pointer_in_window(int& x, int& y) {
+  if (watched_display == nullptr || destroyed.load()) return false;
+  Window root = 0, child = 0;
+  int root_x = 0, root_y = 0;
+  unsigned int buttons = 0;
+  return XQueryPointer(watched_display, watched.load(), &root, &child, &root_x, &root_y, &x, &y,
+                       &buttons) == True;
 }
 
 }  // namespace kelvora::platform

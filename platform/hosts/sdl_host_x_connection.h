@@ -19,11 +19,15 @@ namespace kelvora::platform {
 // these, also while it lets go of the display at the end.
 void take_over_x_failures();
 
-// Watches `window`, made on the toolkit's X driver, for its destruction by another program.
-// One window per process.
+// Watches `window`, made on the toolkit's X driver, for its destruction by another program,
+// and asks the display where the pointer is on it. One window per process.
 void watch_x_window(SDL_Window* window);
 
 // Whether the display has said that the watched window no longer exists.
 bool x_window_destroyed();
+
+// Where the pointer is now on the watched window, in its pixels, as the display answers; false
+// when it cannot say (no window watched, or the pointer on another screen).
+bool x_pointer_in_window(int& x, int& y);
 
 }  // namespace kelvora::platform
