@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace kelvora::platform {
 
@@ -15,6 +16,14 @@ inline constexpr int kMaxScreenHeight = 480;
 inline constexpr std::array<std::uint32_t, 16> kStandardPalette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// A peg the screen shows, for the marks drawn over it (peg_marks.h): its centre and radius in
+// screen pixels and its colour number.
+struct PegMark {
+  std::int16_t x = 0, y = 0, radius = 0;
+  std::uint8_t color = 0;
+  bool operator==(const PegMark&) const = default;
+};
 
 enum class ShownScreen : std::uint8_t { graphics, text };
 
@@ -29,6 +38,9 @@ struct Frame {
   // Changes whenever the pixels, the palette or the cursor change.
   std::uint64_t version = 0;
   ShownScreen screen = ShownScreen::graphics;
+  // The pegs shown in the picture, found in it by the program's side; they follow the pixels,
+  // so the version covers them too.
+  std::span<const PegMark> marks;
 };
 
 }  // namespace kelvora::platform

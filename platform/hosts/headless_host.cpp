@@ -18,6 +18,8 @@
 #include <ostream>
 
 #include "platform/keys_table.h"
+#include "platform/colors.h"
+#include "platform/peg_marks.h"
 
 namespace kelvora::platform {
 
@@ -29,7 +31,7 @@ constexpr int kButtons[] = {MouseDriver::kLeft, MouseDriver::kRight, MouseDriver
 
 HeadlessHost::HeadlessHost(Settings settings, std::istream& in, std::ostream& out,
                            std::ostream& err)
-    : settings_(settings), in_(in), out_(out), err_(err) {}
+    : settings_(settings), in_(in), out_(out), err_(err), symbols_(settings.host.symbols) {}
 
 void HeadlessHost::set_script(EventSource next, CaptureHandler on_capture) {
   source_ = std::move(next);
@@ -55,9 +57,22 @@ void HeadlessHost::present(const Frame& frame) {
   screen_.pixels.assign(frame.pixels,
                         frame.pixels + static_cast<std::ptrdiff_t>(frame.width) * frame.height);
   screen_.palette = *frame.palette;
+  marks_.assign(frame.marks.begin(), frame.marks.end());
   presented_ = true;
   presented_version_ = frame.version;
   shown_ = frame.screen;
+}
+
+IndexedImage HeadlessHost::shot() const {
+  IndexedImage image = screen_;
+  if (!symbols_ || image.pixels.empty()) return image;
+  const MarkView view{{0, 0, image.width, image.height}, image.width, image.height};
+  mark_spans(
+      marks_, view, {0, 0, image.width, image.height}, [&](int y, int from, int to, MarkInk ink) {
+        std::fill_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width + from,
+                    to - from, ink == MarkInk::black ? BLACK : WHITE);
+      });
+  return image;
 }
 
 bool HeadlessHost::step_due(Micros by) const {

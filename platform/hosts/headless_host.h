@@ -96,6 +96,13 @@ class HeadlessHost final : public Host {
   }
   // What the speaker plays now (0: silence).
   double tone_hz() const { return tone_hz_; }
+  // What a shot shows: the last frame presented, with the pegs' marks over it while they are
+  // on, at the screen's own size.
+  IndexedImage shot() const;
+  // The pegs the last frame presented shows.
+  const std::vector<PegMark>& marks() const { return marks_; }
+  bool symbols() const { return symbols_; }
+  void toggle_symbols() { symbols_ = !symbols_; }
   // The script line of the first step of a line that has not started yet; nothing when every
   // line has. Reads on in the script past the later half of a line already started.
   std::optional<int> first_line_left();
@@ -147,6 +154,8 @@ class HeadlessHost final : public Host {
   double tone_hz_ = 0;  // what the speaker plays now
   std::vector<ToneChange> tones_;
   IndexedImage screen_;
+  std::vector<PegMark> marks_;
+  bool symbols_;
   bool presented_ = false;
   std::uint64_t presented_version_ = 0;
   ShownScreen shown_ = ShownScreen::text;

@@ -5,11 +5,13 @@
 #include <stdexcept>
 
 #include "platform/os/os.h"
+#include "platform/peg_marks.h"
 #include "platform/picture_rect.h"
 
 namespace kelvora::platform {
 
-std::vector<std::uint8_t> sharp_scaled_rgb(const IndexedImage& image, int width, int height) {
+std::vector<std::uint8_t> sharp_scaled_rgb(const IndexedImage& image, int width, int height,
+                                           std::span<const PegMark> marks) {
   const int sw = image.width, sh = image.height;
   const Point multiple = whole_multiples(PictureRect{0, 0, width, height}, sw, sh);
   const int mw = sw * multiple.x, mh = sh * multiple.y;  // the unsmoothed enlargement
@@ -46,6 +48,13 @@ std::vector<std::uint8_t> sharp_scaled_rgb(const IndexedImage& image, int width,
         rgb[i++] =
             static_cast<std::uint8_t>(std::lround(top * (1 - row.weight) + bottom * row.weight));
       }
+  const PixelRect whole{0, 0, width, height};
+  mark_spans(marks, {{0, 0, width, height}, sw, sh}, whole,
+             [&](int y, int from, int to, MarkInk ink) {
+               const std::uint8_t level = ink == MarkInk::black ? 0 : 255;
+               const auto at = (static_cast<std::size_t>(y) * width + from) * 3;
+               std::fill_n(rgb.begin() + static_cast<std::ptrdiff_t>(at), (to - from) * 3, level);
+             });
   return rgb;
 }
 

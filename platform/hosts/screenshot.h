@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,10 @@
 namespace kelvora::platform {
 
 // The picture enlarged to width x height (4:3) the way the window draws it: by the largest
-// whole multiples without smoothing, then linearly to the final size. Three bytes, red,
-// green and blue, a pixel, row by row.
-std::vector<std::uint8_t> sharp_scaled_rgb(const IndexedImage& image, int width, int height);
+// whole multiples without smoothing, then linearly to the final size, with the pegs' `marks`
+// over it at that size. Three bytes, red, green and blue, a pixel, row by row.
+std::vector<std::uint8_t> sharp_scaled_rgb(const IndexedImage& image, int width, int height,
+                                           std::span<const PegMark> marks = {});
 
 // "kelvora-YYYY-MM-DD-HHMMSS.png", with "-N" before the ".png" for the N-th try (from 2).
 std::string screenshot_name(const std::tm& local, int attempt);

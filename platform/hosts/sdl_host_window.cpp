@@ -14,6 +14,7 @@
 #include "platform/hosts/sdl_host_x_connection.h"
 #include "platform/hosts/window_icon.h"
 #include "platform/os/os.h"
+#include "platform/peg_marks.h"
 
 namespace kelvora::platform {
 
@@ -185,6 +186,7 @@ void SdlWindow::take(const Frame& frame) {
   shown_.pixels.assign(frame.pixels,
                        frame.pixels + static_cast<std::ptrdiff_t>(frame.width) * frame.height);
   shown_.palette = *frame.palette;
+  marks_.assign(frame.marks.begin(), frame.marks.end());
   cursor_visible_ = frame.cursor_visible;
   cursor_x_ = frame.cursor_x;
   cursor_y_ = frame.cursor_y;
@@ -248,6 +250,9 @@ void SdlWindow::draw() {
   const int pitch = surface->pitch / 4;
   if (redraw_all_) fill_bars(pixels, pitch, surface->w, surface->h, scaler_->picture(), black_);
   scaler_->draw(composed_.data(), pixels, pitch, area);
+  if (marks_on_)
+    paint_marks(marks_, {scaler_->picture(), screen_width_, screen_height_}, area,
+                {pixels, pitch, black_, white_}, drawn_cursor_);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (std::exchange(redraw_all_, false)) {
     SDL_UpdateWindowSurface(window_.get());
@@ -274,6 +279,18 @@ void SdlWindow::compose(const PixelRect& rect) {
         composed_[static_cast<std::size_t>(y) * screen_width_ + x] =
             ink == CursorInk::kBlack ? black_ : white_;
     }
+}
+
+void SdlWindow::show_marks(bool on, std::function<void(bool)> toggled) {
+  marks_on_ = on;
+  marks_toggled_ = std::move(toggled);
+  redraw_all();
+}
+
+void SdlWindow::toggle_marks() {
+  marks_on_ = !marks_on_;
+  redraw_all();
+  if (marks_toggled_) marks_toggled_(marks_on_);
 }
 
 void SdlWindow::toggle_fullscreen() {
@@ -394,16 +411,18 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
   }
 }
 
-// The window's own keys: F11 and Alt+Enter switch full screen, F12 saves the picture, F3 turns
-// speech on or off; their repeats do nothing.
+// The window's own keys: F11 and Alt+Enter switch full screen, F12 saves the picture, F2
+// switches the marks, F3 turns speech on or off; their repeats do nothing.
 bool SdlWindow::window_key(const SDL_KeyboardEvent& event) {
   SDL_Keycode key = event.keysym.sym;
   bool alt = (event.keysym.mod & KMOD_ALT) != 0;
   bool fullscreen = key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt);
-  if (!fullscreen && key != SDLK_F12 && key != SDLK_F3) return false;
+  if (!fullscreen && key != SDLK_F12 && key != SDLK_F2 && key != SDLK_F3) return false;
   if (event.repeat) return true;
   if (key == SDLK_F3) {
     if (toggle_speech_) toggle_speech_();
+  } else if (key == SDLK_F2) {
+    toggle_marks();
   } else {
     fullscreen ? toggle_fullscreen() : save_screenshot();
   }

@@ -10,6 +10,9 @@
 // last time, at that size and in full screen if it was (window_place.h), and keeps that place when
 // it goes.
 //
+// F2 switches the pegs' marks, drawn over the picture at the window's own resolution
+// (peg_marks.h).
+//
 // Depends on: SDL2 video and events. Cannot: open without a display (also not on the toolkit's
 // offscreen and dummy drivers unless SDL_VIDEODRIVER names them); move the real pointer while
 // it is outside the window; wait for the display's refresh.
@@ -53,6 +56,9 @@ class SdlWindow {
   void deliver_keys_to(Keyboard* keyboard) { keyboard_ = keyboard; }
   // F3 (not its repeats) calls `toggle`: speech on or off.
   void on_speech_key(std::function<void()> toggle) { toggle_speech_ = std::move(toggle); }
+  // Whether the pegs' marks are drawn over the picture (peg_marks.h); F2 switches them and
+  // tells `toggled` the new choice.
+  void show_marks(bool on, std::function<void(bool)> toggled);
 
   // Shows the frame; the window appears with the first one.
   void present(const Frame& frame);
@@ -94,6 +100,7 @@ class SdlWindow {
   void redraw_all();
   void compose(const PixelRect& rect);
   void toggle_fullscreen();
+  void toggle_marks();
   void handle(const SDL_Event& event, MouseDriver* mouse);
   void handle_window_event(const SDL_WindowEvent& event, MouseDriver* mouse);
   void track_pointer(int window_x, int window_y);
@@ -140,6 +147,9 @@ class SdlWindow {
   bool keys_moved_cursor_ = false;  // a key came after the last real motion: our cursor shows
   std::function<void()> toggle_speech_;
   IndexedImage shown_;  // the picture last taken, for screenshots and to find what changed
+  std::vector<PegMark> marks_;  // the pegs it shows
+  bool marks_on_ = false;
+  std::function<void(bool)> marks_toggled_;
 
   std::string place_path_;                 // empty: no place is kept
   std::optional<WindowPlace> kept_place_;  // what the file said at the start

@@ -20,7 +20,9 @@ void SdlWindow::save_screenshot() {
     const std::tm local = os::local_time(std::time(nullptr));
     line = "Kelvora: the screen is saved as " +
            platform::save_screenshot(os::pictures_folder(), local, width, height,
-                                     sharp_scaled_rgb(shown_, width, height)) +
+                                     sharp_scaled_rgb(shown_, width, height,
+                                                      marks_on_ ? std::span<const PegMark>(marks_)
+                                                                : std::span<const PegMark>())) +
            "\n";
   } catch (const std::exception& e) {
     line = std::string("Kelvora: the screen could not be saved: ") + e.what() + "\n";

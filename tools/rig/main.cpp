@@ -1,10 +1,12 @@
 // kelvora-rig: runs the game on the headless host under a script.
 //
-//   kelvora-rig [--script FILE] [--time SECONDS] [--no-mouse] [--tones FILE] [--say FILE]
-//               -- [ARGUMENTS]
+//   kelvora-rig [--script FILE] [--time SECONDS] [--no-mouse] [--symbols] [--tones FILE]
+//               [--say FILE] -- [ARGUMENTS]
 //
 // --say writes the sentences the program says, one a line, as every host hears them.
 //
+// With --symbols (before or after the "--") the shots show each peg's mark, as a window shows
+// them with its marks on.
 // Standard input and output are the program's. The exit status is the program's, or one of
 // the rig's own (see rig_engine.h); 64 for a bad option or script, before the program starts.
 #include <charconv>
@@ -70,6 +72,8 @@ CommandLine parse_command_line(int argc, char** argv) {
       command.settings.calendar_start = seconds_of(value_of(arg));
     else if (arg == "--no-mouse")
       command.settings.pointing_device = false;
+    else if (arg == "--symbols")
+      command.settings.host.symbols = true;
     else
       throw UsageError("unknown option '" + std::string(arg) + "'");
   }
@@ -150,7 +154,8 @@ int main(int argc, char** argv) {
   } catch (const UsageError& e) {
     std::cerr
         << "kelvora-rig: " << e.what() << "\nusage: kelvora-rig [--script FILE] "
-        << "[--time SECONDS] [--no-mouse] [--tones FILE] [--say FILE] -- [program arguments]\n";
+        << "[--time SECONDS] [--no-mouse] [--symbols] [--tones FILE] [--say FILE] -- "
+           "[program arguments]\n";
     return rig::kBadScript;
   }
 

@@ -41,7 +41,7 @@ class Captures {
     if (line.number != event.line) throw std::logic_error("a capture from another script line");
     try {
       if (line.command == ScriptLine::Command::shot) {
-        const platform::IndexedImage& screen = host_.screen();
+        const platform::IndexedImage screen = host_.shot();
         if (settings_.keep_in_memory) result_.shots[line.file] = screen;
         if (writes_file(line.file)) {
           std::vector<std::uint8_t> png = platform::png_bytes(screen);
