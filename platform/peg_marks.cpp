@@ -145,6 +145,25 @@ void mark_spans(std::span<const PegMark> marks, const MarkView& view, const Pixe
   }
 }
 
+std::vector<float> mark_outlines(std::span<const PegMark> marks) {
+  std::vector<float> out;
+  for (const PegMark& mark : marks) {
+    const MarkShape* shape = mark_shape(mark.color);
+    if (shape == nullptr) continue;
+    out.push_back(shape->ink == MarkInk::black ? 0.0f : 1.0f);
+    out.push_back(static_cast<float>(shape->polygons.size()));
+    const float x = mark.x + 0.5f, y = mark.y + 0.5f, r = mark.radius;
+    for (const MarkPolygon& polygon : shape->polygons) {
+      out.push_back(static_cast<float>(polygon.size()));
+      for (const MarkVertex& p : polygon) {
+        out.push_back(x + p.x * r);
+        out.push_back(y + p.y * r);
+      }
+    }
+  }
+  return out;
+}
+
 void paint_marks(std::span<const PegMark> marks, const MarkView& view, const PixelRect& clip,
                  const MarkCanvas& canvas, std::optional<Point> cursor) {
   auto under_cursor = [&](int x, int y) {

@@ -60,6 +60,11 @@ using MarkSpanSink = std::function<void(int y, int from, int to, MarkInk ink)>;
 void mark_spans(std::span<const PegMark> marks, const MarkView& view, const PixelRect& clip,
                 const MarkSpanSink& sink);
 
+// The marks' outlines in screen pixels, for a host whose canvas fills paths itself, as one run
+// of numbers: for each mark its ink (0 black, 1 white) and its number of polygons, then for
+// each polygon its number of points and their x and y. A pixel's middle is at +0.5.
+std::vector<float> mark_outlines(std::span<const PegMark> marks);
+
 // Draws the marks into `canvas`, only inside `clip`. With `cursor` (a screen position), the pixels
 // that show the arrow cursor there keep what they have: the cursor stays above the marks.
 void paint_marks(std::span<const PegMark> marks, const MarkView& view, const PixelRect& clip,

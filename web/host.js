@@ -18,6 +18,9 @@ import { Speaker } from './speaker.js';
 
 const STORED_OPTIONS = 'kelvora.args';
 const STORED_SOUND = 'kelvora.sound';
+const STORED_MARKS = 'kelvora.symbols';
+// The page's own keys, never the program's: F1 the keys list, F2 the marks.
+const HOST_KEYS = new Set(['F1', 'F2']);
 // Keys that would scroll the page; while a game runs they are the game's.
 const SCROLL_KEYS = new Set([' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp',
   'PageDown', 'Home', 'End']);
@@ -223,6 +226,7 @@ class Page {
       showScreen: live((width, height) => this.screen.resize(width, height)),
       showPicture: live((bytes, width, height) => this.screen.showPicture(bytes, width, height)),
       showCursor: live((visible, x, y) => this.screen.showCursor(visible, x, y)),
+      showMarks: live((outlines) => this.screen.showMarks(outlines)),
       nextEvent: () => (run.live ? this.input.next() : null),
       waitForInput: (milliseconds) => (run.live ? this.input.wait(milliseconds) : never()),
       tone: live((at, hz) => {
@@ -265,7 +269,7 @@ class Page {
   // lets the page make sound.
   awaitStart() {
     const go = (event) => {
-      if (fromBar(event) || event.altKey) return;
+      if (fromBar(event) || event.altKey || HOST_KEYS.has(event.key)) return;
       this.run();
     };
     this.doc.addEventListener('keydown', go);
@@ -464,6 +468,26 @@ function wireSound(doc, page) {
   });
 }
 
+// The pegs' marks beyond colour: the options form's box or F2, as on the desktop, switches them;
+// the choice is remembered.
+function wireMarks(doc, screen) {
+  const box = doc.getElementById('symbols');
+  box.checked = localStorage.getItem(STORED_MARKS) === 'on';
+  const apply = () => {
+    localStorage.setItem(STORED_MARKS, box.checked ? 'on' : 'off');
+    screen.setMarks(box.checked);
+  };
+  screen.setMarks(box.checked);
+  box.addEventListener('change', apply);
+  doc.addEventListener('keydown', (event) => {
+    if (event.key !== 'F2' || event.ctrlKey || event.metaKey || event.altKey) return;
+    event.preventDefault();
+    if (event.repeat) return;
+    box.checked = !box.checked;
+    apply();
+  });
+}
+
 // The button, or Alt+Enter as on the desktop, shows the stage alone on the whole screen;
 // Escape or Alt+Enter leaves. Without the Fullscreen API the stage fills the page instead.
 function wireFullscreen(doc, stage) {
@@ -504,6 +528,7 @@ export function startPage(doc) {
   const page = new Page(doc);
   wireOptions(doc, page);
   wireSound(doc, page);
+  wireMarks(doc, page.screen);
   wireFullscreen(doc, page.stage);
   wireRunning(doc, page);
   doc.getElementById('again').addEventListener('click', () => page.run());

@@ -1,6 +1,6 @@
-// The screen canvas: the program's picture scaled sharp at any size, our arrow cursor in an
-// overlay above it, a magnifier under a finger, and the pointer's events, queued for the
-// host (web_host.cpp reads them).
+// The screen canvas: the program's picture scaled sharp at any size, the pegs' marks (while
+// they are on) and our arrow cursor in overlays above it, a magnifier under a finger, and the
+// pointer's events, queued for the host (web_host.cpp reads them).
 //
 // Depends on: the elements of index.html; a browser with the canvas, Pointer Events and
 // ResizeObserver. Cannot: move the real pointer.
@@ -42,6 +42,10 @@ export class Screen {
     this.display = doc.getElementById('display');
     this.canvas = doc.getElementById('screen');
     this.cursor = doc.getElementById('cursor');
+    this.marks = doc.getElementById('marks');
+    // The marks' outlines as the module sends them (platform/peg_marks.h, mark_outlines),
+    // drawn at the overlay's own resolution.
+    this.marksShown = { on: false, outlines: new Float32Array(0), drawn: false };
     this.magnifier = doc.getElementById('magnifier');
     this.frame = doc.createElement('canvas');
     this.width = 640; // the screen's size, as the program opened it
@@ -91,6 +95,16 @@ export class Screen {
     this.requestDraw();
   }
 
+  showMarks(outlines) {
+    Object.assign(this.marksShown, { outlines, drawn: false });
+    this.requestDraw();
+  }
+
+  setMarks(on) {
+    Object.assign(this.marksShown, { on, drawn: false });
+    this.requestDraw();
+  }
+
   showCursor(visible, x, y) {
     Object.assign(this.pointer, { visible, x, y });
     this.requestDraw();
@@ -110,10 +124,37 @@ export class Screen {
     const context = this.canvas.getContext('2d');
     context.imageSmoothingEnabled = false;
     context.drawImage(this.frame, 0, 0, this.canvas.width, this.canvas.height);
+    if (!this.marksShown.drawn) this.drawMarks();
     const { visible, x, y, inside, touched } = this.pointer;
     this.cursor.hidden = !(visible && inside && !touched);
     this.cursor.style.transform = `translate(${x * this.scale.x}px, ${y * this.scale.y}px)`;
     this.drawMagnifier();
+  }
+
+  drawMarks() {
+    const { on, outlines } = this.marksShown;
+    this.marksShown.drawn = true;
+    this.marks.hidden = !on;
+    const context = this.marks.getContext('2d');
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    context.clearRect(0, 0, this.marks.width, this.marks.height);
+    if (!on) return;
+    context.setTransform(this.marks.width / this.width, 0, 0, this.marks.height / this.height, 0, 0);
+    for (let i = 0; i < outlines.length;) {
+      const ink = outlines[i++];
+      const polygons = outlines[i++];
+      context.beginPath();
+      for (let p = 0; p < polygons; p++) {
+        const points = outlines[i++];
+        for (let k = 0; k < points; k++, i += 2) {
+          if (k === 0) context.moveTo(outlines[i], outlines[i + 1]);
+          else context.lineTo(outlines[i], outlines[i + 1]);
+        }
+        context.closePath();
+      }
+      context.fillStyle = ink ? '#fff' : '#000';
+      context.fill('evenodd');
+    }
   }
 
   // Fits the box into the stage, on whole device pixels of the page, and sizes the canvases
@@ -135,6 +176,10 @@ export class Screen {
     if (this.canvas.width !== this.width * mx || this.canvas.height !== this.height * my) {
       this.canvas.width = this.width * mx;
       this.canvas.height = this.height * my;
+    }
+    if (this.marks.width !== rect.w || this.marks.height !== rect.h) {
+      Object.assign(this.marks, { width: rect.w, height: rect.h });
+      this.marksShown.drawn = false;
     }
     if (this.arrow) this.drawArrow(mx, my);
     this.draw();
@@ -189,6 +234,12 @@ export class Screen {
     const [cx, cy] = [pixels / 2, pixels / 2];
     context.drawImage(this.frame, cx - (x + 0.5) * kx, cy - (y + 0.5) * ky,
       this.frame.width * kx, this.frame.height * ky);
+    if (this.marksShown.on) {
+      context.imageSmoothingEnabled = true;
+      context.drawImage(this.marks, cx - (x + 0.5) * kx, cy - (y + 0.5) * ky,
+        this.frame.width * kx, this.frame.height * ky);
+      context.imageSmoothingEnabled = false;
+    }
     if (this.arrowImage) {
       const { width, height } = this.arrowImage;
       context.drawImage(this.arrowImage, cx - 0.5 * kx, cy - 0.5 * ky, width * kx, height * ky);

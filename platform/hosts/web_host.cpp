@@ -21,6 +21,7 @@
 
 #include "platform/buttons.h"
 #include "platform/mouse_driver.h"
+#include "platform/peg_marks.h"
 #include "platform/rgba.h"
 #include "platform/speaker_cone.h"
 
@@ -37,6 +38,9 @@ EM_JS(void, kelvora_js_show_screen, (int width, int height), {
 });
 EM_JS(void, kelvora_js_show_picture, (const void* rgba, int width, int height), {
   Module.host.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, kelvora_js_show_marks, (const float* outlines, int count), {
+  Module.host.showMarks(HEAPF32.slice(outlines >> 2, (outlines >> 2) + count));
 });
 EM_JS(void, kelvora_js_show_cursor, (int visible, int x, int y), {
   Module.host.showCursor(visible != 0, x, y);
@@ -156,6 +160,14 @@ void WebHost::present(const Frame& frame) {
     for (int y = 0; y < frame.height; ++y)
       frame_row_to_rgba(frame, colors, y, rgba_.data() + static_cast<std::size_t>(y) * frame.width);
     kelvora_js_show_picture(rgba_.data(), frame.width, frame.height);
+  }
+  // The page draws the pegs' marks over the picture at the canvas's own resolution, while
+  // they are on; their outlines go with each change.
+  if (!std::equal(frame.marks.begin(), frame.marks.end(), shown_marks_.begin(),
+                  shown_marks_.end())) {
+    shown_marks_.assign(frame.marks.begin(), frame.marks.end());
+    const std::vector<float> outlines = mark_outlines(shown_marks_);
+    kelvora_js_show_marks(outlines.data(), static_cast<int>(outlines.size()));
   }
   if (frame.cursor_visible != cursor_visible_ || frame.cursor_x != cursor_x_ ||
       frame.cursor_y != cursor_y_) {
