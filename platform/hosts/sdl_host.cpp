@@ -100,11 +100,14 @@ struct SdlHost::Impl {
         record(open_record(std::move(program_arguments))) {
     // Up to here a request to end has ended the process at once.
     ending_requests.defer(window != nullptr ? push_wake_event : nullptr);
-    if (window != nullptr)
-      window->on_speech_key([this] {
-        const bool on = speech.toggle();
-        change_setting([on](HostSettings& kept) { kept.speech = on; });
-      });
+    if (window == nullptr) return;
+    window->on_speech_key([this] {
+      const bool on = speech.toggle();
+      change_setting([on](HostSettings& kept) { kept.speech = on; });
+    });
+    window->show_marks(settings.symbols, [this](bool on) {
+      change_setting([on](HostSettings& kept) { kept.symbols = on; });
+    });
   }
   ~Impl() {
     close_window();

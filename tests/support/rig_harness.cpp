@@ -57,6 +57,7 @@ RigRun run_rig(std::string_view script, const rig::Program& program, const RigOp
   rig::RigSettings settings;
   settings.calendar_start = options.calendar_time;
   settings.pointing_device = !options.no_mouse;
+  settings.host.symbols = options.symbols;
   settings.keep_in_memory = true;
   settings.keep_bare_names_in_memory = !options.write_every_file;
 

@@ -22,6 +22,7 @@ struct RigOptions {
   std::string stdin_text{};        // what the program reads; -1 after its end
   std::int64_t calendar_time = 0;  // the calendar time at virtual time 0
   bool no_mouse = false;
+  bool symbols = false;  // shots show the pegs' marks, as kelvora-rig --symbols writes them
   // Write every shot and dump to its file; otherwise only names with a directory part are
   // written and the rest stay in memory.
   bool write_every_file = false;

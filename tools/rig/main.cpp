@@ -7,6 +7,7 @@
 //
 // With --symbols (before or after the "--") the shots show each peg's mark, as a window shows
 // them with its marks on.
+//
 // Standard input and output are the program's. The exit status is the program's, or one of
 // the rig's own (see rig_engine.h); 64 for a bad option or script, before the program starts.
 #include <charconv>
