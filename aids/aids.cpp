@@ -35,6 +35,7 @@ bool Aids::input_waiting() const {
 
 // Nothing of the keyboard play is drawn: the pointer it moves is the driver's own.
 void Aids::presenting(platform::Frame& frame) {
+  frame.marks = pegs_.of(c_, frame);
   if (follower_ != nullptr) follower_->presenting(frame);
 }
 

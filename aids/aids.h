@@ -2,8 +2,9 @@
 // shown and turns the keys the host handed in into the clicks a player would make there
 // (key_play.h): the pointer moves onto the target, and the press and its release come at two
 // queries, so a click never merges with the next one and press_button's wait for the release
-// sees its release. Keys wait while a real button is held. An entry routine makes one beside
-// its Context and installs it with Pc::set_aids.
+// sees its release. Keys wait while a real button is held. Each frame presented carries the
+// pegs it shows, for the marks a host draws over them (pegs_shown.h). An entry routine makes
+// one beside its Context and installs it with Pc::set_aids.
 //
 // A Follower (the narrator, where a host speaks) is shown every frame before the host is
 // given it, and told of each target the keys move the focus to.
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "aids/key_play.h"
+#include "aids/pegs_shown.h"
 #include "platform/aids_hook.h"
 #include "records/context.h"
 
@@ -44,6 +46,7 @@ class Aids final : public platform::AidsHook {
  private:
   Context& c_;
   KeyPlay key_play_;
+  PegsShown pegs_;
   bool releasing_ = false;                // the next query releases the keys' click
   std::optional<places::Point> back_to_;  // where the pointer goes with that release
   Follower* follower_ = nullptr;

@@ -3,6 +3,9 @@
 // empty hole (the board's brown) or a grey panel never do.
 #include "aids/pegs_shown.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "aids/places.h"
 #include "platform/peg_marks.h"
 #include "screen/panel.h"
@@ -27,7 +30,7 @@ class FramePixels {
     const int color = at(x, y);
     if (platform::mark_shape(color) == nullptr) return -1;
     const int d = std::max(1, radius - 2);
-    for (const auto [dx, dy] : {std::pair{d, 0}, {-d, 0}, {0, d}, {0, -d}})
+    for (const auto& [dx, dy] : {std::pair{d, 0}, {-d, 0}, {0, d}, {0, -d}})
       if (at(x + dx, y + dy) != color) return -1;
     return color;
   }
@@ -44,7 +47,9 @@ bool covers(const ButtonRect& box, const places::Peg& peg) {
 }  // namespace
 
 std::span<const PegMark> PegsShown::of(const Context& c, const Frame& frame) {
-  if (frame.screen != platform::ShownScreen::graphics || frame.pixels == nullptr) {
+  // Before the layout is made there is no board to look at.
+  if (frame.screen != platform::ShownScreen::graphics || frame.pixels == nullptr ||
+      c.layout.peg_radius <= 0) {
     version_.reset();
     pegs_.clear();
     return {};

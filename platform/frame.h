@@ -40,7 +40,7 @@ struct Frame {
   ShownScreen screen = ShownScreen::graphics;
   // The pegs shown in the picture, found in it by the program's side; they follow the pixels,
   // so the version covers them too.
-  std::span<const PegMark> marks;
+  std::span<const PegMark> marks{};
 };
 
 }  // namespace kelvora::platform

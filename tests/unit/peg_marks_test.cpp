@@ -142,8 +142,8 @@ TEST(PegMarks, EachColourHasItsOwnShapeAndStandsOutUnderColourBlindness) {
     const Layout& l = script.layout();
     std::map<int, SeenMark> by_colour;
     auto look = [&](int line, int column, int color) {
-      SeenMark seen = seen_mark(plain, marked, guess_peg_x(l, column), line_y(l, line),
-                                l.peg_radius);
+      SeenMark seen =
+          seen_mark(plain, marked, guess_peg_x(l, column), line_y(l, line), l.peg_radius);
       EXPECT_EQ(pixel(plain, guess_peg_x(l, column), line_y(l, line)), color);
       by_colour[color] = std::move(seen);
     };
@@ -206,15 +206,15 @@ TEST(PegMarks, StandExactlyOnThePegsTheScreenShows) {
       std::vector<PegMark> marks;
       for (int i = 0; i < g.state.color_count; ++i) {
         const int color = g.state.palette[static_cast<std::size_t>(i)];
-        marks.push_back(mark(palette_disc_x(g, i), palette_disc_y(g), color == selected ? 13 : 9,
-                             color));
+        marks.push_back(
+            mark(palette_disc_x(g, i), palette_disc_y(g), color == selected ? 13 : 9, color));
       }
       return marks;
     };
     auto line_pegs = [&](std::vector<PegMark> marks, int line, const std::vector<int>& colors) {
       for (std::size_t c = 0; c < colors.size(); ++c)
-        marks.push_back(mark(guess_peg_x(l, static_cast<int>(c)), line_y(l, line), l.peg_radius,
-                             colors[c]));
+        marks.push_back(
+            mark(guess_peg_x(l, static_cast<int>(c)), line_y(l, line), l.peg_radius, colors[c]));
       return marks;
     };
     std::map<std::string, std::vector<PegMark>> expected;
@@ -256,8 +256,8 @@ TEST(PegMarks, StandExactlyOnThePegsTheScreenShows) {
     won.start_game().enter(1, secret).line_complete().wait(2000).shot("won");
     const Runs wins = run_both(won, args);
     ASSERT_EQ(wins.marked.status, 100) << wins.marked.errors;
-    EXPECT_EQ(wins.marked.shots.at("won"), with_marks(wins.plain.shots.at("won"),
-                                                      line_pegs(palette(secret[4]), 1, secret)));
+    EXPECT_EQ(wins.marked.shots.at("won"),
+              with_marks(wins.plain.shots.at("won"), line_pegs(palette(secret[4]), 1, secret)));
   }
 }
 
