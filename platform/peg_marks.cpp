@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "platform/colors.h"
 #include "platform/cursor.h"
@@ -14,70 +13,91 @@ namespace kelvora::platform {
 
 namespace {
 
-MarkPolygon circle(float radius) {
-  constexpr int kSides = 24;
-  MarkPolygon points;
-  for (int i = 0; i < kSides; ++i) {
-    const double angle = 2 * std::numbers::pi * i / kSides;
-    points.push_back({static_cast<float>(radius * std::cos(angle)),
-                      static_cast<float>(radius * std::sin(angle))});
-  }
+// cos(15 degrees x k) for k = 0..6; the rest of the circle by symmetry.
+constexpr float kCosines[7] = {1.0f, 0.9659258f, 0.8660254f, 0.7071068f, 0.5f, 0.2588190f, 0.0f};
+
+constexpr float cosine(int k) {
+  k = (k % 24 + 24) % 24;
+  if (k <= 6) return kCosines[k];
+  if (k <= 12) return -kCosines[12 - k];
+  if (k <= 18) return -kCosines[k - 12];
+  return kCosines[24 - k];
+}
+
+constexpr std::array<MarkVertex, 24> circle(float radius) {
+  std::array<MarkVertex, 24> points{};
+  for (int k = 0; k < 24; ++k) points[k] = {radius * cosine(k), radius * cosine(k - 6)};
   return points;
 }
 
-MarkPolygon box(float half_width, float half_height) {
-  return {{-half_width, -half_height},
-          {half_width, -half_height},
-          {half_width, half_height},
-          {-half_width, half_height}};
+constexpr std::array<MarkVertex, 4> box(float half_width, float half_height) {
+  return {{{-half_width, -half_height},
+           {half_width, -half_height},
+           {half_width, half_height},
+           {-half_width, half_height}}};
 }
 
 // A cross of two bars, `half_length` from the centre to a bar's end, `half_width` thick each
-// way, turned by `angle` (radians, clockwise as y points down).
-MarkPolygon cross(float half_length, float half_width, double angle) {
-  const float l = half_length, w = half_width;
-  const MarkPolygon upright = {{-w, -l}, {w, -l}, {w, -w}, {l, -w}, {l, w},   {w, w},
-                               {w, l},   {-w, l}, {-w, w}, {-l, w}, {-l, -w}, {-w, -w}};
-  MarkPolygon turned;
-  const double c = std::cos(angle), s = std::sin(angle);
-  for (const MarkVertex& p : upright)
-    turned.push_back(
-        {static_cast<float>(p.x * c - p.y * s), static_cast<float>(p.x * s + p.y * c)});
-  return turned;
+// way; turned by 45 degrees when `diagonal`.
+constexpr std::array<MarkVertex, 12> cross(float half_length, float half_width, bool diagonal) {
+  const float l = half_length, w = half_width, c = kCosines[3];
+  std::array<MarkVertex, 12> points = {{{-w, -l},
+                                        {w, -l},
+                                        {w, -w},
+                                        {l, -w},
+                                        {l, w},
+                                        {w, w},
+                                        {w, l},
+                                        {-w, l},
+                                        {-w, w},
+                                        {-l, w},
+                                        {-l, -w},
+                                        {-w, -w}}};
+  if (diagonal)
+    for (MarkVertex& p : points) p = {(p.x - p.y) * c, (p.x + p.y) * c};
+  return points;
 }
 
-MarkShape shape_for(int color) {
-  constexpr double kDiagonal = std::numbers::pi / 4;
-  switch (color) {
-    case YELLOW:  // a triangle pointing up
-      return {{{{0.0f, -0.62f}, {0.62f, 0.48f}, {-0.62f, 0.48f}}}, MarkInk::black};
-    case BLUE:  // a square
-      return {{box(0.48f, 0.48f)}, MarkInk::white};
-    case RED:  // an upright cross
-      return {{cross(0.64f, 0.16f, 0)}, MarkInk::white};
-    case BLACK:  // a ring
-      return {{circle(0.62f), circle(0.3f)}, MarkInk::white};
-    case MAGENTA:  // a diagonal cross
-      return {{cross(0.66f, 0.16f, kDiagonal)}, MarkInk::white};
-    case WHITE:  // a dot
-      return {{circle(0.46f)}, MarkInk::black};
-    case CYAN:  // a diamond
-      return {{{{0.0f, -0.66f}, {0.66f, 0.0f}, {0.0f, 0.66f}, {-0.66f, 0.0f}}}, MarkInk::black};
-    case GREEN:  // a triangle pointing down
-      return {{{{-0.62f, -0.48f}, {0.62f, -0.48f}, {0.0f, 0.62f}}}, MarkInk::black};
-    case LIGHTMAGENTA:  // a hollow square
-      return {{box(0.56f, 0.56f), box(0.24f, 0.24f)}, MarkInk::black};
-    case LIGHTGREEN:  // a bar across
-      return {{box(0.64f, 0.18f)}, MarkInk::black};
-    default:
-      return {};
-  }
-}
+constexpr std::array<MarkVertex, 3> kTriangleUp = {
+    {{0.0f, -0.62f}, {0.62f, 0.48f}, {-0.62f, 0.48f}}};
+constexpr std::array<MarkVertex, 3> kTriangleDown = {
+    {{-0.62f, -0.48f}, {0.62f, -0.48f}, {0.0f, 0.62f}}};
+constexpr std::array<MarkVertex, 4> kDiamond = {
+    {{0.0f, -0.66f}, {0.66f, 0.0f}, {0.0f, 0.66f}, {-0.66f, 0.0f}}};
+constexpr auto kSquare = box(0.48f, 0.48f);
+constexpr auto kUprightCross = cross(0.64f, 0.16f, false);
+constexpr auto kDiagonalCross = cross(0.66f, 0.16f, true);
+constexpr auto kRingOuter = circle(0.62f);
+constexpr auto kRingInner = circle(0.3f);
+constexpr auto kDot = circle(0.46f);
+constexpr auto kFrameOuter = box(0.56f, 0.56f);
+constexpr auto kFrameInner = box(0.24f, 0.24f);
+constexpr auto kBar = box(0.64f, 0.18f);
 
-const std::array<MarkShape, 16> kShapes = [] {
-  std::array<MarkShape, 16> shapes;
-  for (int color = 0; color < 16; ++color)
-    shapes[static_cast<std::size_t>(color)] = shape_for(color);
+constexpr MarkPolygon kTriangleUpShape[] = {kTriangleUp};
+constexpr MarkPolygon kTriangleDownShape[] = {kTriangleDown};
+constexpr MarkPolygon kDiamondShape[] = {kDiamond};
+constexpr MarkPolygon kSquareShape[] = {kSquare};
+constexpr MarkPolygon kUprightCrossShape[] = {kUprightCross};
+constexpr MarkPolygon kDiagonalCrossShape[] = {kDiagonalCross};
+constexpr MarkPolygon kRingShape[] = {kRingOuter, kRingInner};
+constexpr MarkPolygon kDotShape[] = {kDot};
+constexpr MarkPolygon kFrameShape[] = {kFrameOuter, kFrameInner};
+constexpr MarkPolygon kBarShape[] = {kBar};
+
+// By colour number; a colour no peg has has no polygons.
+constexpr std::array<MarkShape, 16> kShapes = [] {
+  std::array<MarkShape, 16> shapes{};
+  shapes[YELLOW] = {kTriangleUpShape, MarkInk::black};
+  shapes[BLUE] = {kSquareShape, MarkInk::white};
+  shapes[RED] = {kUprightCrossShape, MarkInk::white};
+  shapes[BLACK] = {kRingShape, MarkInk::white};
+  shapes[MAGENTA] = {kDiagonalCrossShape, MarkInk::white};
+  shapes[WHITE] = {kDotShape, MarkInk::black};
+  shapes[CYAN] = {kDiamondShape, MarkInk::black};
+  shapes[GREEN] = {kTriangleDownShape, MarkInk::black};
+  shapes[LIGHTMAGENTA] = {kFrameShape, MarkInk::black};  // a hollow square
+  shapes[LIGHTGREEN] = {kBarShape, MarkInk::black};
   return shapes;
 }();
 

@@ -23,12 +23,12 @@ namespace kelvora::platform {
 struct MarkVertex {
   float x = 0, y = 0;
 };
-using MarkPolygon = std::vector<MarkVertex>;
+using MarkPolygon = std::span<const MarkVertex>;
 
 enum class MarkInk : std::uint8_t { black, white };
 
 struct MarkShape {
-  std::vector<MarkPolygon> polygons;
+  std::span<const MarkPolygon> polygons;
   MarkInk ink = MarkInk::black;
 };
 
