@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "aids/places.h"
 #include "platform/peg_marks.h"
+#include "rules/commands.h"
+#include "screen/end_display.h"
+#include "screen/layout.h"
 #include "screen/panel.h"
 
 namespace kelvora::aids {
@@ -28,7 +30,7 @@ class FramePixels {
   // The colour of a peg of `radius` at (x, y), or -1 when there is no such peg there.
   int peg(int x, int y, int radius) const {
     const int color = at(x, y);
-    if (platform::mark_shape(color) == nullptr) return -1;
+    if (!platform::has_mark(color)) return -1;
     const int d = std::max(1, radius - 2);
     for (const auto& [dx, dy] : {std::pair{d, 0}, {-d, 0}, {0, d}, {0, -d}})
       if (at(x + dx, y + dy) != color) return -1;
@@ -39,11 +41,6 @@ class FramePixels {
   const Frame& frame_;
 };
 
-bool covers(const ButtonRect& box, const places::Peg& peg) {
-  return peg.centre.x + peg.radius >= box.left() && peg.centre.x - peg.radius <= box.right() &&
-         peg.centre.y + peg.radius >= box.top() && peg.centre.y - peg.radius <= box.bottom();
-}
-
 }  // namespace
 
 std::span<const PegMark> PegsShown::of(const Context& c, const Frame& frame) {
@@ -51,35 +48,43 @@ std::span<const PegMark> PegsShown::of(const Context& c, const Frame& frame) {
   if (frame.screen != platform::ShownScreen::graphics || frame.pixels == nullptr ||
       c.layout.peg_radius <= 0) {
     version_.reset();
-    pegs_.clear();
+    count_ = 0;
     return {};
   }
   // The frame's version covers its pixels; a dialog opens or closes with pixels of its own.
-  if (version_ == frame.version && dialog_open_ == c.open_dialog.has_value()) return pegs_;
+  if (version_ == frame.version && dialog_open_ == c.open_dialog.has_value())
+    return {pegs_.data(), count_};
   version_ = frame.version;
   dialog_open_ = c.open_dialog.has_value();
-  pegs_.clear();
+  count_ = 0;
 
   const FramePixels pixels(frame);
-  auto add = [&](const places::Peg& place, int radius) {
-    if (c.open_dialog && covers(c.open_dialog->layout.box, place)) return;
-    const int color = pixels.peg(place.centre.x, place.centre.y, place.radius);
-    if (color < 0) return;
-    pegs_.push_back({static_cast<std::int16_t>(place.centre.x),
-                     static_cast<std::int16_t>(place.centre.y), static_cast<std::int16_t>(radius),
-                     static_cast<std::uint8_t>(color)});
+  auto look = [&](int x, int y, int radius) {
+    const ButtonRect* box = c.open_dialog ? &c.open_dialog->layout.box : nullptr;
+    if (box != nullptr && x + radius >= box->left() && x - radius <= box->right() &&
+        y + radius >= box->top() && y - radius <= box->bottom())
+      return;
+    if (const int color = pixels.peg(x, y, radius); color >= 0 && count_ < pegs_.size())
+      pegs_[count_++] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                         static_cast<std::int16_t>(radius), static_cast<std::uint8_t>(color)};
   };
-  for (const places::PaletteDisc& disc : places::palette_discs(c)) {
-    // The selected disc is shown larger, and so is its mark.
-    const places::Peg& at = disc.peg;
-    const bool larger = pixels.at(at.centre.x, at.centre.y - (kMarkedDiscRadius - 2)) == disc.color;
-    add(at, larger ? kMarkedDiscRadius : at.radius);
+  const Layout& l = c.layout;
+  const GameState& s = c.state;
+  // The selected palette disc is shown larger, and so is its mark.
+  const int y = palette_disc_y(c);
+  for (int i = 0; i < std::min<int>(s.color_count, static_cast<int>(s.palette.size())); ++i) {
+    const int x = palette_disc_x(c, i);
+    const bool larger =
+        pixels.at(x, y - (kMarkedDiscRadius - 2)) == s.palette[static_cast<std::size_t>(i)];
+    look(x, y, larger ? kMarkedDiscRadius : kPaletteDiscRadius);
   }
-  for (int line = 1; line <= c.state.line_count; ++line)
-    for (const places::Peg& peg : places::guess_pegs(c, line)) add(peg, peg.radius);
-  for (const places::Peg& peg : places::secret_pegs(c)) add(peg, peg.radius);
-  for (const places::Peg& peg : places::reveal_pegs(c)) add(peg, peg.radius);
-  return pegs_;
+  for (int p = 0; p < s.column_count; ++p) {
+    for (int line = 1; line <= s.line_count; ++line)
+      look(guess_peg_x(l, p), line_y(l, line), l.peg_radius);
+    look(secret_peg_x(l, p), static_cast<int>(l.secret_row_y), kSecretPegRadius);
+    look(reveal_peg_x(c, p), reveal_peg_y(c), kRevealPegRadius);
+  }
+  return {pegs_.data(), count_};
 }
 
 }  // namespace kelvora::aids

@@ -5,10 +5,11 @@
 // mark: the box lies over it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "platform/frame.h"
 #include "records/context.h"
@@ -22,7 +23,9 @@ class PegsShown {
   std::span<const platform::PegMark> of(const Context& c, const platform::Frame& frame);
 
  private:
-  std::vector<platform::PegMark> pegs_;
+  // Room for every place: the palette, 30 lines of 8, the secret's two rows.
+  std::array<platform::PegMark, 10 + 30 * 8 + 2 * 8> pegs_;
+  std::size_t count_ = 0;
   std::optional<std::uint64_t> version_;
   bool dialog_open_ = false;
 };

@@ -20,8 +20,8 @@ inline constexpr std::array<std::uint32_t, 16> kStandardPalette = {
 // A peg the screen shows, for the marks drawn over it (peg_marks.h): its centre and radius in
 // screen pixels and its colour number.
 struct PegMark {
-  std::int16_t x = 0, y = 0, radius = 0;
-  std::uint8_t color = 0;
+  std::int16_t x, y, radius;
+  std::uint8_t color;
   bool operator==(const PegMark&) const = default;
 };
 

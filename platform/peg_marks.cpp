@@ -24,55 +24,52 @@ constexpr float cosine(int k) {
   return kCosines[24 - k];
 }
 
-constexpr std::array<MarkVertex, 24> circle(float radius) {
+constexpr std::int8_t rounded(float value) {
+  return static_cast<std::int8_t>(value < 0 ? value - 0.5f : value + 0.5f);
+}
+
+constexpr std::array<MarkVertex, 24> circle(int radius) {
   std::array<MarkVertex, 24> points{};
-  for (int k = 0; k < 24; ++k) points[k] = {radius * cosine(k), radius * cosine(k - 6)};
+  for (int k = 0; k < 24; ++k)
+    points[k] = {rounded(radius * cosine(k)), rounded(radius * cosine(k - 6))};
   return points;
 }
 
-constexpr std::array<MarkVertex, 4> box(float half_width, float half_height) {
-  return {{{-half_width, -half_height},
-           {half_width, -half_height},
-           {half_width, half_height},
-           {-half_width, half_height}}};
+constexpr std::array<MarkVertex, 4> box(std::int8_t w, std::int8_t h) {
+  return {{{static_cast<std::int8_t>(-w), static_cast<std::int8_t>(-h)},
+           {w, static_cast<std::int8_t>(-h)},
+           {w, h},
+           {static_cast<std::int8_t>(-w), h}}};
 }
 
 // A cross of two bars, `half_length` from the centre to a bar's end, `half_width` thick each
 // way; turned by 45 degrees when `diagonal`.
-constexpr std::array<MarkVertex, 12> cross(float half_length, float half_width, bool diagonal) {
-  const float l = half_length, w = half_width, c = kCosines[3];
-  std::array<MarkVertex, 12> points = {{{-w, -l},
-                                        {w, -l},
-                                        {w, -w},
-                                        {l, -w},
-                                        {l, w},
-                                        {w, w},
-                                        {w, l},
-                                        {-w, l},
-                                        {-w, w},
-                                        {-l, w},
-                                        {-l, -w},
-                                        {-w, -w}}};
-  if (diagonal)
-    for (MarkVertex& p : points) p = {(p.x - p.y) * c, (p.x + p.y) * c};
+constexpr std::array<MarkVertex, 12> cross(int half_length, int half_width, bool diagonal) {
+  const int l = half_length, w = half_width;
+  const int corners[12][2] = {{-w, -l}, {w, -l}, {w, -w}, {l, -w}, {l, w},   {w, w},
+                              {w, l},   {-w, l}, {-w, w}, {-l, w}, {-l, -w}, {-w, -w}};
+  std::array<MarkVertex, 12> points{};
+  for (int i = 0; i < 12; ++i) {
+    const int x = corners[i][0], y = corners[i][1];
+    points[i] = diagonal
+                    ? MarkVertex{rounded((x - y) * kCosines[3]), rounded((x + y) * kCosines[3])}
+                    : MarkVertex{static_cast<std::int8_t>(x), static_cast<std::int8_t>(y)};
+  }
   return points;
 }
 
-constexpr std::array<MarkVertex, 3> kTriangleUp = {
-    {{0.0f, -0.62f}, {0.62f, 0.48f}, {-0.62f, 0.48f}}};
-constexpr std::array<MarkVertex, 3> kTriangleDown = {
-    {{-0.62f, -0.48f}, {0.62f, -0.48f}, {0.0f, 0.62f}}};
-constexpr std::array<MarkVertex, 4> kDiamond = {
-    {{0.0f, -0.66f}, {0.66f, 0.0f}, {0.0f, 0.66f}, {-0.66f, 0.0f}}};
-constexpr auto kSquare = box(0.48f, 0.48f);
-constexpr auto kUprightCross = cross(0.64f, 0.16f, false);
-constexpr auto kDiagonalCross = cross(0.66f, 0.16f, true);
-constexpr auto kRingOuter = circle(0.62f);
-constexpr auto kRingInner = circle(0.3f);
-constexpr auto kDot = circle(0.46f);
-constexpr auto kFrameOuter = box(0.56f, 0.56f);
-constexpr auto kFrameInner = box(0.24f, 0.24f);
-constexpr auto kBar = box(0.64f, 0.18f);
+constexpr std::array<MarkVertex, 3> kTriangleUp = {{{0, -62}, {62, 48}, {-62, 48}}};
+constexpr std::array<MarkVertex, 3> kTriangleDown = {{{-62, -48}, {62, -48}, {0, 62}}};
+constexpr std::array<MarkVertex, 4> kDiamond = {{{0, -66}, {66, 0}, {0, 66}, {-66, 0}}};
+constexpr auto kSquare = box(48, 48);
+constexpr auto kUprightCross = cross(64, 16, false);
+constexpr auto kDiagonalCross = cross(66, 16, true);
+constexpr auto kRingOuter = circle(62);
+constexpr auto kRingInner = circle(30);
+constexpr auto kDot = circle(46);
+constexpr auto kFrameOuter = box(56, 56);
+constexpr auto kFrameInner = box(24, 24);
+constexpr auto kBar = box(64, 18);
 
 constexpr MarkPolygon kTriangleUpShape[] = {kTriangleUp};
 constexpr MarkPolygon kTriangleDownShape[] = {kTriangleDown};
@@ -125,6 +122,16 @@ const MarkShape* mark_shape(int color) {
   return shape.polygons.empty() ? nullptr : &shape;
 }
 
+bool has_mark(int color) {
+  constexpr std::uint16_t kMarked = [] {
+    std::uint16_t colors = 0;
+    for (std::size_t c = 0; c < kShapes.size(); ++c)
+      if (!kShapes[c].polygons.empty()) colors |= static_cast<std::uint16_t>(1u << c);
+    return colors;
+  }();
+  return color >= 0 && color < 16 && (kMarked >> color & 1u) != 0;
+}
+
 PixelRect mark_bounds(const PegMark& mark, const MarkView& view) {
   const Placed at = placed(mark, view);
   const int left = static_cast<int>(std::floor(at.x - at.rx)),
@@ -149,8 +156,9 @@ void mark_spans(std::span<const PegMark> marks, const MarkView& view, const Pixe
         for (std::size_t i = 0; i < polygon.size(); ++i) {
           const MarkVertex& a = polygon[i];
           const MarkVertex& b = polygon[(i + 1) % polygon.size()];
-          if ((a.y <= v) == (b.y <= v)) continue;
-          const double u = a.x + (v - a.y) * (b.x - a.x) / (b.y - a.y);
+          const double ay = a.y / kMarkUnit, by = b.y / kMarkUnit;
+          if ((ay <= v) == (by <= v)) continue;
+          const double u = (a.x + (v - ay) * (b.x - a.x) / (by - ay)) / kMarkUnit;
           crossings.push_back(at.x + u * at.rx);
         }
       std::sort(crossings.begin(), crossings.end());
@@ -165,23 +173,38 @@ void mark_spans(std::span<const PegMark> marks, const MarkView& view, const Pixe
   }
 }
 
-std::vector<float> mark_outlines(std::span<const PegMark> marks) {
-  std::vector<float> out;
-  for (const PegMark& mark : marks) {
-    const MarkShape* shape = mark_shape(mark.color);
-    if (shape == nullptr) continue;
-    out.push_back(shape->ink == MarkInk::black ? 0.0f : 1.0f);
-    out.push_back(static_cast<float>(shape->polygons.size()));
-    const float x = mark.x + 0.5f, y = mark.y + 0.5f, r = mark.radius;
-    for (const MarkPolygon& polygon : shape->polygons) {
-      out.push_back(static_cast<float>(polygon.size()));
+namespace {
+
+constexpr std::size_t shape_table_size() {
+  std::size_t size = 0;
+  for (const MarkShape& shape : kShapes) {
+    size += 2;
+    for (const MarkPolygon& polygon : shape.polygons) size += 1 + 2 * polygon.size();
+  }
+  return size;
+}
+
+constexpr std::array<std::int8_t, shape_table_size()> kShapeTable = [] {
+  std::array<std::int8_t, shape_table_size()> table{};
+  std::size_t next = 0;
+  for (const MarkShape& shape : kShapes) {
+    table[next++] = shape.ink == MarkInk::black ? 0 : 1;
+    table[next++] = static_cast<std::int8_t>(shape.polygons.size());
+    for (const MarkPolygon& polygon : shape.polygons) {
+      table[next++] = static_cast<std::int8_t>(polygon.size());
       for (const MarkVertex& p : polygon) {
-        out.push_back(x + p.x * r);
-        out.push_back(y + p.y * r);
+        table[next++] = p.x;
+        table[next++] = p.y;
       }
     }
   }
-  return out;
+  return table;
+}();
+
+}  // namespace
+
+std::span<const std::int8_t> mark_shape_table() {
+  return kShapeTable;
 }
 
 void paint_marks(std::span<const PegMark> marks, const MarkView& view, const PixelRect& clip,

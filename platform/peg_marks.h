@@ -4,7 +4,7 @@
 // are never part of the framebuffer, so the program never reads them back.
 //
 // A shape is a few polygons filled by the even-odd rule (a ring is two circles), in the peg's
-// own units: (0, 0) is its centre and 1 its radius, y downwards. Every shape stays within 0.7
+// own units: (0, 0) is its centre and 100 its radius, y downwards. Every shape stays within 70
 // of the centre, inside the peg's rim.
 #pragma once
 
@@ -20,9 +20,11 @@
 
 namespace kelvora::platform {
 
+// In hundredths of the peg's radius.
 struct MarkVertex {
-  float x = 0, y = 0;
+  std::int8_t x = 0, y = 0;
 };
+inline constexpr double kMarkUnit = 100;
 using MarkPolygon = std::span<const MarkVertex>;
 
 enum class MarkInk : std::uint8_t { black, white };
@@ -34,6 +36,8 @@ struct MarkShape {
 
 // The shape of a peg colour's mark; nullptr for a colour no peg has.
 const MarkShape* mark_shape(int color);
+// Whether a peg colour has a mark: the colours of the palette.
+bool has_mark(int color);
 
 // Where the marks land: a screen_width x screen_height screen shown in `picture`, in output
 // pixels, as picture_rect.h maps them.
@@ -60,10 +64,10 @@ using MarkSpanSink = std::function<void(int y, int from, int to, MarkInk ink)>;
 void mark_spans(std::span<const PegMark> marks, const MarkView& view, const PixelRect& clip,
                 const MarkSpanSink& sink);
 
-// The marks' outlines in screen pixels, for a host whose canvas fills paths itself, as one run
-// of numbers: for each mark its ink (0 black, 1 white) and its number of polygons, then for
-// each polygon its number of points and their x and y. A pixel's middle is at +0.5.
-std::vector<float> mark_outlines(std::span<const PegMark> marks);
+// Every colour's shape as one run of numbers, for a host whose canvas fills paths itself: for
+// each colour number from 0 to 15 its ink (0 black, 1 white) and its number of polygons, then
+// for each polygon its number of points and their x and y, as MarkVertex holds them.
+std::span<const std::int8_t> mark_shape_table();
 
 // Draws the marks into `canvas`, only inside `clip`. With `cursor` (a screen position), the pixels
 // that show the arrow cursor there keep what they have: the cursor stays above the marks.

@@ -214,9 +214,9 @@ class Page {
     const live = (call) => (...args) => (run.live ? call(...args) : undefined);
     const never = () => new Promise(() => {});
     return {
-      openDisplay: live((width, height, arrow) => {
+      openDisplay: live((...display) => {
         this.input.clear(); // nothing from an earlier run
-        return this.screen.open(width, height, arrow);
+        return this.screen.open(...display);
       }),
       // A cleared text screen follows graphics; what is printed on it is the run's outcome.
       closeDisplay: live(() => {
@@ -224,9 +224,8 @@ class Page {
         run.printed = '';
       }),
       showScreen: live((width, height) => this.screen.resize(width, height)),
-      showPicture: live((bytes, width, height) => this.screen.showPicture(bytes, width, height)),
+      showPicture: live((...picture) => this.screen.showPicture(...picture)),
       showCursor: live((visible, x, y) => this.screen.showCursor(visible, x, y)),
-      showMarks: live((outlines) => this.screen.showMarks(outlines)),
       nextEvent: () => (run.live ? this.input.next() : null),
       waitForInput: (milliseconds) => (run.live ? this.input.wait(milliseconds) : never()),
       tone: live((at, hz) => {

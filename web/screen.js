@@ -43,9 +43,8 @@ export class Screen {
     this.canvas = doc.getElementById('screen');
     this.cursor = doc.getElementById('cursor');
     this.marks = doc.getElementById('marks');
-    // The marks' outlines as the module sends them (platform/peg_marks.h, mark_outlines),
-    // drawn at the overlay's own resolution.
-    this.marksShown = { on: false, outlines: new Float32Array(0), drawn: false };
+    // The pegs' marks, drawn at the overlay's own resolution.
+    this.marksShown = { on: false, pegs: [], drawn: false };
     this.magnifier = doc.getElementById('magnifier');
     this.frame = doc.createElement('canvas');
     this.width = 640; // the screen's size, as the program opened it
@@ -63,13 +62,23 @@ export class Screen {
     this.listen();
   }
 
-  // Graphics start: the pointer starts afresh, and the arrow is the program's.
-  open(width, height, arrow) {
+  // Graphics start: the pointer starts afresh, the arrow is the program's, and so are the
+  // marks' shapes (platform/peg_marks.h, mark_shape_table).
+  open(width, height, arrow, shapes) {
     Object.assign(this.pointer, { held: 0, lost: 0 });
     this.finger = null;
     if (this.tapHeld) clearTimeout(this.tapHeld.timer);
     this.tapHeld = null;
     this.arrow = arrow;
+    this.shapes = [];
+    for (let i = 0; i < shapes.length;) {
+      const shape = { white: shapes[i++], polygons: [] };
+      for (let p = shapes[i++]; p > 0; p--) {
+        const n = 2 * shapes[i++];
+        shape.polygons.push(shapes.slice(i, (i += n)));
+      }
+      this.shapes.push(shape);
+    }
     this.resize(width, height);
     return this.canvas.getContext('2d') !== null && this.frame.getContext('2d') !== null;
   }
@@ -89,14 +98,11 @@ export class Screen {
     this.magnifier.hidden = true;
   }
 
-  showPicture(bytes, width, height) {
+  // The picture, and the pegs it shows: x, y, radius and colour number, four numbers each.
+  showPicture(bytes, width, height, pegs) {
     const pixels = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
     this.frame.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-    this.requestDraw();
-  }
-
-  showMarks(outlines) {
-    Object.assign(this.marksShown, { outlines, drawn: false });
+    Object.assign(this.marksShown, { pegs, drawn: false });
     this.requestDraw();
   }
 
@@ -131,29 +137,26 @@ export class Screen {
     this.drawMagnifier();
   }
 
+  // Each peg's mark: its colour's shape, whose points are in hundredths of its radius.
   drawMarks() {
-    const { on, outlines } = this.marksShown;
+    const { on, pegs } = this.marksShown;
+    const { width, height } = this.marks;
+    const context = this.marks.getContext('2d');
     this.marksShown.drawn = true;
     this.marks.hidden = !on;
-    const context = this.marks.getContext('2d');
-    context.setTransform(1, 0, 0, 1, 0, 0);
-    context.clearRect(0, 0, this.marks.width, this.marks.height);
-    if (!on) return;
-    context.setTransform(this.marks.width / this.width, 0, 0, this.marks.height / this.height, 0, 0);
-    for (let i = 0; i < outlines.length;) {
-      const ink = outlines[i++];
-      const polygons = outlines[i++];
+    context.resetTransform();
+    context.clearRect(0, 0, width, height);
+    context.scale(width / this.width, height / this.height);
+    for (let i = 0; on && i < pegs.length; i += 4, context.fill('evenodd')) {
+      const [x, y, r, color] = [pegs[i] + 0.5, pegs[i + 1] + 0.5, pegs[i + 2] / 100, pegs[i + 3]];
+      const { white, polygons } = this.shapes[color & 255];
+      context.fillStyle = white ? '#fff' : '#000';
       context.beginPath();
-      for (let p = 0; p < polygons; p++) {
-        const points = outlines[i++];
-        for (let k = 0; k < points; k++, i += 2) {
-          if (k === 0) context.moveTo(outlines[i], outlines[i + 1]);
-          else context.lineTo(outlines[i], outlines[i + 1]);
+      for (const points of polygons) {
+        for (let k = 0; k < points.length; k += 2) {
+          context[k ? 'lineTo' : 'moveTo'](x + points[k] * r, y + points[k + 1] * r);
         }
-        context.closePath();
       }
-      context.fillStyle = ink ? '#fff' : '#000';
-      context.fill('evenodd');
     }
   }
 

@@ -97,12 +97,8 @@ class HeadlessHost final : public Host {
   // What the speaker plays now (0: silence).
   double tone_hz() const { return tone_hz_; }
   // What a shot shows: the last frame presented, with the pegs' marks over it while they are
-  // on, at the screen's own size.
+  // on (Settings::host.symbols, switched by the script's F2), at the screen's own size.
   IndexedImage shot() const;
-  // The pegs the last frame presented shows.
-  const std::vector<PegMark>& marks() const { return marks_; }
-  bool symbols() const { return symbols_; }
-  void toggle_symbols() { symbols_ = !symbols_; }
   // The script line of the first step of a line that has not started yet; nothing when every
   // line has. Reads on in the script past the later half of a line already started.
   std::optional<int> first_line_left();

@@ -27,20 +27,22 @@
 
 // clang-format off
 EM_JS(int, kelvora_js_open_display, (int width, int height, const void* cursor, int cursor_width,
-                                    int cursor_height), {
+                                    int cursor_height, const void* shapes, int shapes_size), {
   const arrow = new ImageData(new Uint8ClampedArray(
       HEAPU8.slice(cursor, cursor + cursor_width * cursor_height * 4).buffer), cursor_width);
-  return Module.host.openDisplay(width, height, arrow) ? 1 : 0;
+  return Module.host.openDisplay(width, height, arrow,
+                                 HEAP8.slice(shapes, shapes + shapes_size)) ? 1 : 0;
 });
 EM_JS(void, kelvora_js_close_display, (), { Module.host.closeDisplay(); });
 EM_JS(void, kelvora_js_show_screen, (int width, int height), {
   Module.host.showScreen(width, height);
 });
-EM_JS(void, kelvora_js_show_picture, (const void* rgba, int width, int height), {
-  Module.host.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
-EM_JS(void, kelvora_js_show_marks, (const float* outlines, int count), {
-  Module.host.showMarks(HEAPF32.slice(outlines >> 2, (outlines >> 2) + count));
+// The picture, and the pegs it shows (platform/frame.h, PegMark: x, y and radius as 16 bits,
+// the colour number in the low byte of a fourth).
+EM_JS(void, kelvora_js_show_picture, (const void* rgba, int width, int height,
+                                      const void* pegs, int count), {
+  Module.host.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                          HEAP16.slice(pegs >> 1, (pegs >> 1) + count * 4));
 });
 EM_JS(void, kelvora_js_show_cursor, (int visible, int x, int y), {
   Module.host.showCursor(visible != 0, x, y);
@@ -113,8 +115,9 @@ WebHost::WebHost(HostSettings settings) : settings_(std::move(settings)) {
 
 bool WebHost::open_display(int width, int height) {
   constexpr auto cursor = cursor_rgba();
-  display_open_ =
-      kelvora_js_open_display(width, height, cursor.data(), kCursorWidth, kCursorHeight) != 0;
+  const std::span<const std::int8_t> shapes = mark_shape_table();
+  display_open_ = kelvora_js_open_display(width, height, cursor.data(), kCursorWidth, kCursorHeight,
+                                          shapes.data(), static_cast<int>(shapes.size())) != 0;
   shown_any_ = false;
   shown_pixels_.clear();
   shown_screen_ = ShownScreen::graphics;
@@ -159,15 +162,11 @@ void WebHost::present(const Frame& frame) {
     rgba_.resize(count);
     for (int y = 0; y < frame.height; ++y)
       frame_row_to_rgba(frame, colors, y, rgba_.data() + static_cast<std::size_t>(y) * frame.width);
-    kelvora_js_show_picture(rgba_.data(), frame.width, frame.height);
-  }
-  // The page draws the pegs' marks over the picture at the canvas's own resolution, while
-  // they are on; their outlines go with each change.
-  if (!std::equal(frame.marks.begin(), frame.marks.end(), shown_marks_.begin(),
-                  shown_marks_.end())) {
-    shown_marks_.assign(frame.marks.begin(), frame.marks.end());
-    const std::vector<float> outlines = mark_outlines(shown_marks_);
-    kelvora_js_show_marks(outlines.data(), static_cast<int>(outlines.size()));
+    // The page draws the pegs' marks over the picture at the canvas's own resolution, while
+    // they are on. They follow the pixels, so they change only with them.
+    static_assert(sizeof(PegMark) == 8);
+    kelvora_js_show_picture(rgba_.data(), frame.width, frame.height, frame.marks.data(),
+                            static_cast<int>(frame.marks.size()));
   }
   if (frame.cursor_visible != cursor_visible_ || frame.cursor_x != cursor_x_ ||
       frame.cursor_y != cursor_y_) {

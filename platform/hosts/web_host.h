@@ -58,7 +58,6 @@ class WebHost final : public Host {
   std::vector<std::uint8_t> shown_pixels_;  // the colour numbers on the canvas
   std::array<std::uint32_t, 16> shown_palette_{};
   std::vector<std::uint32_t> rgba_;  // the picture in the canvas's byte order
-  std::vector<PegMark> shown_marks_;  // the pegs whose marks the page has
   bool cursor_visible_ = false;
   int cursor_x_ = -1, cursor_y_ = -1;
 

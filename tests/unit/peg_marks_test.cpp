@@ -261,5 +261,19 @@ TEST(PegMarks, StandExactlyOnThePegsTheScreenShows) {
   }
 }
 
+TEST(PegMarks, TheScriptsF2SwitchesThemAndTheProgramNeverSeesIt) {
+  GameScript script;
+  script.start_game().wait(10).shot("off").line("key f2").wait(10).shot("on");
+  script.line("key f2").wait(10).shot("off again").dump("state");
+  const Runs runs = run_both(script, {});
+  const test::RigRun& run = runs.plain;
+  ASSERT_EQ(run.status, 100) << run.errors;
+  EXPECT_EQ(run.shots.at("on"), runs.marked.shots.at("off"));
+  EXPECT_NE(run.shots.at("on"), run.shots.at("off"));
+  EXPECT_EQ(run.shots.at("off again"), run.shots.at("off"));
+  EXPECT_EQ(run.tones, runs.marked.tones);  // no beep: the key is the host's
+  EXPECT_EQ(run.state, runs.marked.state);
+}
+
 }  // namespace
 }  // namespace kelvora
