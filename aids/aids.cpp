@@ -33,7 +33,8 @@ bool Aids::input_waiting() const {
   return releasing_ || (!c_.pc.keyboard().empty() && c_.pc.mouse_driver().buttons_held() == 0);
 }
 
-// Nothing of the keyboard play is drawn: the pointer it moves is the driver's own.
+// The frame carries the pegs it shows; nothing of the keyboard play is drawn (the pointer it
+// moves is the driver's own).
 void Aids::presenting(platform::Frame& frame) {
   frame.marks = pegs_.of(c_, frame);
   if (follower_ != nullptr) follower_->presenting(frame);

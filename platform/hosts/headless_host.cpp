@@ -17,8 +17,8 @@
 #include <istream>
 #include <ostream>
 
-#include "platform/keys_table.h"
 #include "platform/colors.h"
+#include "platform/keys_table.h"
 #include "platform/peg_marks.h"
 
 namespace kelvora::platform {

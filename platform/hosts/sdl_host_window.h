@@ -146,7 +146,7 @@ class SdlWindow {
   Keyboard* keyboard_ = nullptr;
   bool keys_moved_cursor_ = false;  // a key came after the last real motion: our cursor shows
   std::function<void()> toggle_speech_;
-  IndexedImage shown_;  // the picture last taken, for screenshots and to find what changed
+  IndexedImage shown_;          // the picture last taken, for screenshots and to find what changed
   std::vector<PegMark> marks_;  // the pegs it shows
   bool marks_on_ = false;
   std::function<void(bool)> marks_toggled_;

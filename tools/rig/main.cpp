@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hosts/rig_script.h"
 #include "shell/kelvora.h"
 #include "tools/rig/output_file.h"
 #include "tools/rig/rig_engine.h"
-#include "platform/hosts/rig_script.h"
 
 namespace {
 
@@ -153,10 +153,9 @@ int main(int argc, char** argv) {
     std::cerr << "kelvora-rig: " << command.script_file << ": " << e.what() << '\n';
     return rig::kBadScript;
   } catch (const UsageError& e) {
-    std::cerr
-        << "kelvora-rig: " << e.what() << "\nusage: kelvora-rig [--script FILE] "
-        << "[--time SECONDS] [--no-mouse] [--symbols] [--tones FILE] [--say FILE] -- "
-           "[program arguments]\n";
+    std::cerr << "kelvora-rig: " << e.what() << "\nusage: kelvora-rig [--script FILE] "
+              << "[--time SECONDS] [--no-mouse] [--symbols] [--tones FILE] [--say FILE] -- "
+                 "[program arguments]\n";
     return rig::kBadScript;
   }
 
