@@ -1,9 +1,8 @@
 // The in-process rig and the golden-picture comparison.
 #include "tests/support/rig_harness.h"
 
-#include <stdlib.h>  // mkdtemp
-
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -86,10 +85,18 @@ RigRun run_rig(std::string_view script, const std::vector<std::string>& args,
 ScratchDirectory::ScratchDirectory() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "test";
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / ("kelvora-" + name + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a directory " + pattern);
-  path_ = pattern;
+  // A fresh name, made by this call alone (create_directory fails on one that exists).
+  const auto base = std::filesystem::temp_directory_path() / ("kelvora-" + name + "-");
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = base;
+    candidate += std::to_string(random());
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot make a directory " + base.string() + "*");
 }
 
 ScratchDirectory::~ScratchDirectory() {
