@@ -3,8 +3,9 @@
 // stays as it was.
 #pragma once
 
-#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace kelvora::tools {
 
@@ -14,8 +15,10 @@ template <class Error, class Write>
 void replace_file(const std::string& output, Write write) {
   const std::string partial = output + ".partial";
   if (!write(partial)) throw Error(partial + ": cannot be written");
-  if (std::rename(partial.c_str(), output.c_str()) != 0)
-    throw Error(output + ": cannot be written");
+  // std::filesystem's rename replaces an existing output on Windows too (std::rename does not).
+  std::error_code error;
+  std::filesystem::rename(partial, output, error);
+  if (error) throw Error(output + ": cannot be written");
 }
 
 }  // namespace kelvora::tools

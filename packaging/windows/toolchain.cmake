@@ -28,7 +28,9 @@ set(ZLIB_INCLUDE_DIR /usr/${triple}/include CACHE PATH "")
 # program writes the same bytes as on Linux.
 set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
 set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The 8 MiB stack of a Linux main thread (Windows gives 1 MiB): the program keeps whole
+# screens in locals.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--stack,8388608")
 
 # A script rather than wine itself, so every run takes the prefix and quiet of the one script.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)

@@ -72,6 +72,8 @@ TEST(WindowPlaceTest, ADamagedFileSaysWhatIsWrong) {
   }
 }
 
+// The folders of POSIX systems; the Windows ones are tested in os_windows_test.cpp.
+#ifndef _WIN32
 TEST(WindowPlaceTest, TheFileLivesInTheConfigurationFolder) {
   struct Case {
     const char* xdg_config_home;
@@ -97,18 +99,19 @@ TEST(WindowPlaceTest, TheFileLivesInTheConfigurationFolder) {
   saved_xdg ? setenv("XDG_CONFIG_HOME", xdg_before.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
   saved_home ? setenv("HOME", home_before.c_str(), 1) : unsetenv("HOME");
 }
+#endif
 
 TEST(WindowPlaceTest, SavedWholeInAFolderOfItsOwnAndLoadedBack) {
   test::ScratchDirectory scratch;
   const fs::path path = scratch.path() / "config" / "kelvora" / "window";
   std::ostringstream err;
-  EXPECT_EQ(load_window_place(path, err), std::nullopt);
+  EXPECT_EQ(load_window_place(path.string(), err), std::nullopt);
   EXPECT_EQ(err.str(), "");  // no file yet: the defaults, quietly
 
   const WindowPlace first{1000, 750, 5, 6, false}, second{700, 525, {}, {}, true};
-  ASSERT_TRUE(save_window_place(path, first, err)) << err.str();
-  ASSERT_TRUE(save_window_place(path, second, err)) << err.str();
-  EXPECT_EQ(load_window_place(path, err), second);
+  ASSERT_TRUE(save_window_place(path.string(), first, err)) << err.str();
+  ASSERT_TRUE(save_window_place(path.string(), second, err)) << err.str();
+  EXPECT_EQ(load_window_place(path.string(), err), second);
   EXPECT_EQ(err.str(), "");
   // Nothing is left beside it, such as the temporary file it was written through.
   EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
@@ -119,7 +122,7 @@ TEST(WindowPlaceTest, ADamagedOrUnwritableFileIsOneLineOnStandardError) {
   const fs::path path = scratch.path() / "window";
   std::ofstream(path) << "width 800\nheight six hundred\n";
   std::ostringstream err;
-  EXPECT_EQ(load_window_place(path, err), std::nullopt);
+  EXPECT_EQ(load_window_place(path.string(), err), std::nullopt);
   EXPECT_EQ(err.str(), "Kelvora: " + path.string() +
                            " is damaged (line 2: 'height six hundred' is not a size or position "
                            "in range); the window opens at its usual place\n");
@@ -127,7 +130,7 @@ TEST(WindowPlaceTest, ADamagedOrUnwritableFileIsOneLineOnStandardError) {
   // A folder where the file's folder should be made.
   std::ofstream(scratch.path() / "blocked") << "";
   std::ostringstream save_err;
-  EXPECT_FALSE(save_window_place(scratch.path() / "blocked" / "kelvora" / "window",
+  EXPECT_FALSE(save_window_place((scratch.path() / "blocked" / "kelvora" / "window").string(),
                                  WindowPlace{800, 600, {}, {}, false}, save_err));
   const std::string said = save_err.str();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -281,6 +284,7 @@ TEST(ScreenshotTest, NamesCarryTheDateAndTimeAndNeverReplaceAFile) {
   EXPECT_THROW(save_screenshot(folder + "/absent", local, 640, 480, rgb), std::runtime_error);
 }
 
+#ifndef _WIN32
 TEST(ScreenshotTest, ThePicturesFolderComesFromTheToolOrIsTheHomeFolder) {
   // A stand-in for xdg-user-dir on PATH: first naming a folder that exists, then one that
   // does not, then failing; and no tool at all.
@@ -310,6 +314,7 @@ TEST(ScreenshotTest, ThePicturesFolderComesFromTheToolOrIsTheHomeFolder) {
   setenv("PATH", path_before.c_str(), 1);
   saved_home ? setenv("HOME", home_before.c_str(), 1) : unsetenv("HOME");
 }
+#endif
 
 // ---- Standard input's lines ----------------------------------------------------------------
 

@@ -177,6 +177,8 @@ TEST_F(SettingsFileTest, AChangedSettingIsKeptWithoutTheRunsOwnLayers) {
   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
 }
 
+// A FIFO is POSIX's; the Windows side refuses a folder (os_windows_test.cpp).
+#ifndef _WIN32
 TEST_F(SettingsFileTest, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
   const std::string fifo = (folder_ / "settings").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -188,6 +190,7 @@ TEST_F(SettingsFileTest, WhatIsNotARegularFileIsRefusedWithoutBlocking) {
   EXPECT_EQ(read_desktop_settings((folder_ / "missing").string(), {}, none), HostSettings{});
   EXPECT_EQ(none.str(), "");
 }
+#endif
 
 }  // namespace
 }  // namespace kelvora::platform

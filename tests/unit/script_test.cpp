@@ -13,6 +13,7 @@
 
 #include "tests/support/rig_harness.h"
 #include "platform/hosts/rig_script.h"
+#include "tests/support/scoped_environment.h"
 #include "tools/rig/state_json.h"
 #include "tools/rig/tone_log.h"
 
@@ -680,24 +681,8 @@ TEST_F(ScriptFiles, BareNamesAreWrittenToTheCurrentDirectoryWhenAsked) {
 
 // ---- The harness ---------------------------------------------------------------------------
 
-// Sets or clears an environment variable for one test and puts back what was there.
-class ScopedEnvironment {
- public:
-  explicit ScopedEnvironment(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) saved_ = value, had_ = true;
-  }
-  ~ScopedEnvironment() { had_ ? ::setenv(name_, saved_.c_str(), 1) : ::unsetenv(name_); }
-  void set(const char* value) { ::setenv(name_, value, 1); }
-  void clear() { ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::string saved_;
-  bool had_ = false;
-};
-
 TEST_F(ScriptFiles, GoldenComparisonIsExactAndRegeneratesOnRequest) {
-  ScopedEnvironment regenerate("KELVORA_REGENERATE_GOLDENS");
+  test::ScopedEnvironment regenerate("KELVORA_REGENERATE_GOLDENS");
   regenerate.clear();
   platform::IndexedImage image = run_rig("", two_screens(10)).final_screen;
   ASSERT_EQ(image.height, 480);
