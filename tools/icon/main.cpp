@@ -1,8 +1,9 @@
-// drawicon: writes the program's icon (paint.h) as PNG files, or as a C++ source that links
-// it into the program.
+// drawicon: writes the program's icon (paint.h) as PNG files, as a C++ source that links it
+// into the program, or as a Windows icon file.
 // Usage: drawicon PREFIX SIZE...      writes PREFIX-SIZE.png, SIZE x SIZE pixels, for each SIZE
 //        drawicon --source FILE SIZE  writes FILE, defining the icon of the desktop window
 //                                     (platform/hosts/window_icon.h) at SIZE x SIZE pixels
+//        drawicon --ico FILE SIZE...  writes FILE, an .ico with the icon at every SIZE
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/png/png_file.h"
+#include "tools/icon/ico_file.h"
 #include "tools/icon/paint.h"
 #include "tools/icon/resample.h"
 #include "tools/replace_file.h"
@@ -44,12 +46,26 @@ bool write_source(const std::string& path, const RgbImage& icon) {
 
 int main(int argc, char** argv) {
   const bool source = argc == 4 && std::string(argv[1]) == "--source";
-  if (argc < 3 || (!source && std::string(argv[1]).starts_with("--"))) {
-    std::cerr << "usage: drawicon PREFIX SIZE...\n       drawicon --source FILE SIZE\n";
+  const bool ico = argc >= 4 && std::string(argv[1]) == "--ico";
+  if (argc < 3 || (!source && !ico && std::string(argv[1]).starts_with("--"))) {
+    std::cerr << "usage: drawicon PREFIX SIZE...\n       drawicon --source FILE SIZE\n"
+                 "       drawicon --ico FILE SIZE...\n";
     return 2;
   }
   try {
     const kelvora::platform::IndexedImage picture = kelvora::icon::icon_picture();
+    if (ico) {
+      std::vector<RgbImage> icons;
+      for (int i = 3; i < argc; ++i)
+        icons.push_back(kelvora::icon::resample(picture, size_of(argv[i])));
+      const std::string bytes = kelvora::icon::ico_bytes(icons);
+      kelvora::tools::replace_file<std::runtime_error>(argv[2], [&](const std::string& partial) {
+        std::ofstream out(partial, std::ios::binary);
+        out << bytes;
+        return static_cast<bool>(out.flush());
+      });
+      return 0;
+    }
     if (source) {
       const RgbImage icon = kelvora::icon::resample(picture, size_of(argv[3]));
       kelvora::tools::replace_file<std::runtime_error>(
