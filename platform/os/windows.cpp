@@ -415,8 +415,11 @@ void remove_file(const std::string& path) {
   DeleteFileW(wide(path).c_str());
 }
 
+// Always binary: the program's files hold the same bytes as on Linux.
 std::FILE* open_file(const std::string& path, const char* mode) {
-  return _wfopen(wide(path).c_str(), wide(mode).c_str());
+  std::wstring binary = wide(mode);
+  if (binary.find(L'b') == std::wstring::npos) binary += L'b';
+  return _wfopen(wide(path).c_str(), binary.c_str());
 }
 
 }  // namespace kelvora::os

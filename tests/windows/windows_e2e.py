@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""The Windows program's own files and its installer, under Wine on a private X server.
+
+    windows_e2e.py CASE --kelvora PATH --rig PATH --close-request PATH --work DIR
+                        [--installer PATH]
+
+Cases:
+  files      F12 saves the introduction as a PNG in the user's Pictures folder of the Wine
+             prefix, standard error naming it; the window's size and place are kept in the
+             prefix's roaming application-data folder (Kelvora\\window), written whole, and the
+             next run opens the window there
+  installer  the installer, run silently (/S), puts the program, its notices and licences and
+             an uninstaller in the user's programs folder and a Start menu entry; the entry's
+             target starts the game, whose window closes with status 0; the uninstaller takes
+             away everything, the program's settings too, and the player's pictures stay
+
+WINEPREFIX names the prefix, which scripts/windows makes afresh for every run.
+"""
+
+import glob
+import os
+import re
+import struct
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # leave no cache in the source tree
+E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
+sys.path.insert(0, E2E)
+from desktop_e2e import INTRO_CURSOR, expect_text_screen, key, wait_for  # noqa: E402
+from kelvora_e2e import read_png  # noqa: E402
+from kelvora_text_e2e import GOLDEN, wait_for_text_screen  # noqa: E402
+from sdl_host_e2e import check  # noqa: E402
+from x_session import (PROGRAM_OPTIONS, Child, WindowManager, XServer, require,  # noqa: E402
+                       run_case)
+
+WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                        "windows", "wine-run")
+
+
+def user_folder():
+    """The prefix's folder of the user Wine runs as (drive_c/users/NAME)."""
+    users = [path for path in glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c",
+                                                     "users", "*"))
+             if os.path.basename(path) != "Public"]
+    check(len(users) == 1, f"the prefix has users {users}")
+    return users[0]
+
+
+def windows_path(unix):
+    """The Windows name of a file of the prefix, as the program names it (with '/')."""
+    drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
+    return "C:" + os.path.relpath(unix, drive_c).replace(os.sep, "/")
+
+
+def start_on_the_introduction(args, x, command):
+    program = Child(command, x.env, stdin=subprocess.DEVNULL)
+    window = x.find_window("Kelvora")
+    x.park_pointer()
+    intro = read_png(os.path.join(GOLDEN, "intro-text-screen.png"))
+    wait_for_text_screen(args, x, window, intro, INTRO_CURSOR, "intro")
+    return program, window, intro
+
+
+def close(args, x, window, program):
+    subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
+    status, errors = program.finish(20)
+    check(status == 0, f"closing the window ended the run with status {status}: {errors}")
+    return errors
+
+
+def case_files(args):
+    require("Xvfb", "xdotool", "import", "convert", "openbox", "xprop")
+    pictures = os.path.join(user_folder(), "Pictures")
+    place = os.path.join(user_folder(), "AppData", "Roaming", "Kelvora", "window")
+    for old in glob.glob(os.path.join(pictures, "kelvora-*.png")):
+        os.remove(old)
+    with XServer() as x, WindowManager(x):
+        program, window, intro = start_on_the_introduction(args, x, [args.kelvora])
+        with program:
+            key(x, window, "F12")
+            wait_for("the screenshot", lambda: glob.glob(os.path.join(pictures, "*.png")))
+            x.tool("xdotool", "windowsize", window, "800", "600")
+            x.tool("xdotool", "windowmove", window, "100", "50")
+            wait_for("the resize", lambda: x.window_geometry(window)[2:] == (800, 600))
+            time.sleep(0.3)
+            first = x.window_geometry(window)
+            errors = close(args, x, window, program)
+        names = sorted(os.listdir(pictures))
+        check(len(names) == 1 and re.fullmatch(r"kelvora-\d{4}-\d\d-\d\d-\d{6}\.png", names[0]),
+              f"the Pictures folder holds {names}")
+        said = re.findall(r"^Kelvora: the screen is saved as (.*)$", errors, re.M)
+        check(said == [windows_path(os.path.join(pictures, names[0]))],
+              f"standard error said {errors!r}")
+        shot = read_png(os.path.join(pictures, names[0]))
+        check((shot.width, shot.height) == (1280, 960), f"the picture is {shot.width} x "
+              f"{shot.height}, not the window's 1280 x 960")
+        expect_text_screen(shot, intro, INTRO_CURSOR, "the introduction")
+
+        with open(place, "rb") as file:
+            kept = file.read()
+        check(re.fullmatch(rb"width 800\nheight 600\nx -?\d+\ny -?\d+\nfullscreen no\n", kept),
+              f"the window's file holds {kept!r}")
+        check(os.listdir(os.path.dirname(place)) == ["window"],
+              f"beside the window's file: {os.listdir(os.path.dirname(place))}")
+        program, window, _ = start_on_the_introduction(args, x, [args.kelvora])
+        with program:
+            again = x.window_geometry(window)
+            check(again == first, f"the window came back at {again}, not {first}")
+            close(args, x, window, program)
+
+
+def shortcut_target(path):
+    """The local path a shell link (.lnk) points to: its LinkInfo's local base path."""
+    with open(path, "rb") as file:
+        data = file.read()
+    check(data[:4] == b"\x4c\0\0\0", f"{path} is not a shell link")
+    flags = struct.unpack_from("<I", data, 20)[0]
+    at = 76
+    if flags & 1:  # HasLinkTargetIDList
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    check(flags & 2, f"{path} has no link information")  # HasLinkInfo
+    base = at + struct.unpack_from("<I", data, at + 16)[0]
+    return data[base:data.index(b"\0", base)].decode("latin-1")
+
+
+def files_under(folder):
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, _, names in os.walk(folder) for name in names)
+
+
+def registry_has(key):
+    run = subprocess.run([WINE_RUN, "reg", "query", key], capture_output=True, timeout=60)
+    return run.returncode == 0
+
+
+def case_installer(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    user = user_folder()
+    programs = os.path.join(user, "AppData", "Local", "Programs", "Kelvora")
+    start_menu = os.path.join(user, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
+                              "Programs")
+    settings = os.path.join(user, "AppData", "Roaming", "Kelvora")
+    uninstall_key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvora"
+    pictures = os.path.join(user, "Pictures")
+
+    install = subprocess.run([WINE_RUN, args.installer, "/S"], capture_output=True, timeout=120)
+    check(install.returncode == 0, f"the installer ended with {install.returncode}")
+    installed = files_under(programs)
+    check(installed == sorted(["NOTICE", "README.md", "kelvora.exe", "uninstall.exe",
+                               *(os.path.join("licences", name) for name in
+                                 ["SDL2.txt", "gcc-runtime.txt", "libpng.txt",
+                                  "mingw-w64.txt", "zlib.txt"])]),
+          f"installed: {installed}")
+    link = os.path.join(start_menu, "Kelvora.lnk")
+    check(os.path.isfile(link), f"no Start menu entry in {start_menu}: {os.listdir(start_menu)}")
+    check(registry_has(uninstall_key), "the uninstaller is not registered")
+    target = shortcut_target(link)
+    check(target.replace("\\", "/").lower() == windows_path(
+          os.path.join(programs, "kelvora.exe")).lower(), f"the entry starts {target}")
+
+    with XServer() as x:
+        program, window, _ = start_on_the_introduction(args, x, [WINE_RUN, target])
+        with program:
+            key(x, window, "F12")
+            wait_for("the screenshot", lambda: glob.glob(os.path.join(pictures, "*.png")))
+            close(args, x, window, program)
+    check(os.path.isfile(os.path.join(settings, "window")), "the game kept no settings")
+    kept_pictures = sorted(os.listdir(pictures))
+
+    uninstall = subprocess.run([WINE_RUN, os.path.join(programs, "uninstall.exe"), "/S"],
+                               capture_output=True, timeout=120)
+    check(uninstall.returncode == 0, f"the uninstaller ended with {uninstall.returncode}")
+    # The uninstaller runs on from a copy of its own, so that it can remove itself.
+    wait_for("the uninstall", lambda: not os.path.exists(programs), seconds=30)
+    check(not os.path.exists(link), "the Start menu entry is left")
+    check(not os.path.exists(settings), "the program's settings are left")
+    check(not registry_has(uninstall_key), "the uninstaller is still registered")
+    check(sorted(os.listdir(pictures)) == kept_pictures, "the player's pictures were touched")
+
+
+def main():
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=["files", "installer"])
+    for option in PROGRAM_OPTIONS:
+        parser.add_argument(option, required=True)
+    parser.add_argument("--installer")
+    args = parser.parse_args()
+    if "WINEPREFIX" not in os.environ:
+        print("FAILED: WINEPREFIX names no prefix")
+        return 1
+    return run_case({"files": case_files, "installer": case_installer}, args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
