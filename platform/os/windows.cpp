@@ -1,6 +1,10 @@
 // The operating system seam on Windows. Paths come in as UTF-8 with '/' or '\' and reach
 // every system call as UTF-16, so a user folder with letters beyond ASCII works.
-// windows.h first: the other system headers build on it.
+
+// winsock2.h before windows.h, which would bring the old socket header; the other system
+// headers build on windows.h.
+#include <winsock2.h>
+
 #include <windows.h>
 
 #include <fcntl.h>
@@ -16,6 +20,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "platform/os/os.h"
 
@@ -314,6 +319,11 @@ std::string settings_folder() {
   return base.empty() ? "" : base + "/Kelvora";
 }
 
+std::string state_folder() {
+  const std::string base = known_folder(FOLDERID_LocalAppData);
+  return base.empty() ? "" : base + "/Kelvora";
+}
+
 std::string pictures_folder() {
   if (std::string pictures = known_folder(FOLDERID_Pictures); is_folder(pictures)) return pictures;
   const std::string profile = known_folder(FOLDERID_Profile);
@@ -336,7 +346,7 @@ ReadResult read_file(const std::string& path, std::size_t limit, std::string& te
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    why = "not a regular file";
+    why = "it is not a regular file";
     CloseHandle(file);
     return ReadResult::failed;
   }
@@ -352,7 +362,7 @@ ReadResult read_file(const std::string& path, std::size_t limit, std::string& te
       return ReadResult::read;
     }
     if (text.size() + got > limit) {
-      why = "larger than " + std::to_string(limit) + " bytes";
+      why = "it is larger than " + std::to_string(limit) + " bytes";
       break;
     }
     text.append(buffer, got);
@@ -420,6 +430,70 @@ std::FILE* open_file(const std::string& path, const char* mode) {
   std::wstring binary = wide(mode);
   if (binary.find(L'b') == std::wstring::npos) binary += L'b';
   return _wfopen(wide(path).c_str(), binary.c_str());
+}
+
+// One word of a command line as programs split it again: in quotes, a quote and the
+// backslashes before it doubled or escaped.
+std::wstring quoted(const std::wstring& word) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+std::string first_output_line(const std::vector<std::string>& command) {
+  if (command.empty()) return "";
+  std::wstring line;
+  for (const std::string& word : command) line += (line.empty() ? L"" : L" ") + quoted(wide(word));
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inherited, 0)) return "";
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  HANDLE null =
+      CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inherited, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null;
+  startup.hStdOutput = write_end;
+  startup.hStdError = null;
+  PROCESS_INFORMATION child{};
+  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &child);
+  CloseHandle(write_end);
+  if (null != INVALID_HANDLE_VALUE) CloseHandle(null);
+  std::string out;
+  if (started) {
+    char buffer[512];
+    DWORD got = 0;
+    while (out.size() < 4096 && ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0)
+      out.append(buffer, got);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD status = 1;
+    if (!GetExitCodeProcess(child.hProcess, &status) || status != 0) out.clear();
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+  }
+  CloseHandle(read_end);
+  out = out.substr(0, out.find('\n'));
+  if (!out.empty() && out.back() == '\r') out.pop_back();
+  return out;
+}
+
+void limit_socket_reads(int socket, int seconds) {
+  const DWORD limit = static_cast<DWORD>(seconds) * 1000;
+  setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_RCVTIMEO,
+             reinterpret_cast<const char*>(&limit), sizeof limit);
 }
 
 }  // namespace kelvora::os

@@ -153,7 +153,7 @@ TEST(WindowPlaceTest, WritersEndingTogetherLeaveOneWritersWholeText) {
       ++ready;
       while (ready.load() < kWriters) std::this_thread::yield();
       std::ostringstream err;
-      kept[i] = save_window_place(path, places[i], err);
+      kept[i] = save_window_place(path.string(), places[i], err);
       said[i] = err.str();
     });
   for (std::thread& writer : writers) writer.join();
@@ -191,7 +191,7 @@ TEST(WindowPlaceTest, WhatADamagedFileHoldsIsShownPrintableQuotedAndShort) {
   for (const Case& c : cases) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
     std::ostringstream err;
-    EXPECT_EQ(load_window_place(path, err), std::nullopt);
+    EXPECT_EQ(load_window_place(path.string(), err), std::nullopt);
     const std::string said = err.str();
     const std::string head = c.text.substr(0, 20);
     EXPECT_NE(said.find(c.shown), std::string::npos) << head << " gave: " << said;

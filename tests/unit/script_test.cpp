@@ -11,8 +11,8 @@
 #include <sstream>
 #include <type_traits>
 
-#include "tests/support/rig_harness.h"
 #include "platform/hosts/rig_script.h"
+#include "tests/support/rig_harness.h"
 #include "tests/support/scoped_environment.h"
 #include "tools/rig/state_json.h"
 #include "tools/rig/tone_log.h"

@@ -85,8 +85,8 @@ TEST_F(OsWindowsFiles, WhatCannotBeWrittenOrReadSaysWhyAndLeavesNothing) {
     ReadResult result;
     const char* why;
   } cases[] = {{folder_ / "missing", ReadResult::missing, ""},
-               {folder_, ReadResult::failed, "not a regular file"},
-               {folder_ / "Kelvora", ReadResult::failed, "larger than 8 bytes"}};
+               {folder_, ReadResult::failed, "it is not a regular file"},
+               {folder_ / "Kelvora", ReadResult::failed, "it is larger than 8 bytes"}};
   for (const auto& c : cases) {
     why.clear();
     EXPECT_EQ(read_file(utf8(c.path), 8, text, why), c.result) << c.path;
