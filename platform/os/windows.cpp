@@ -389,10 +389,16 @@ bool replace_file(const std::string& path, std::string_view text, std::string& w
   bool written = write_all(file, text) && FlushFileBuffers(file);
   DWORD failure = GetLastError();
   CloseHandle(file);
-  if (written && MoveFileExW(wide(temporary).c_str(), wide(path).c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  if (written) failure = GetLastError();
+  // The old file cannot be replaced in the moment another writer replaces it: it is tried
+  // again for a while, so of writers ending at once the last one's text stays, whole.
+  for (int attempt = 0; written && attempt < 100; ++attempt) {
+    if (MoveFileExW(wide(temporary).c_str(), wide(path).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    failure = GetLastError();
+    if (failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION) break;
+    Sleep(10);
+  }
   why = error_text(failure);
   DeleteFileW(wide(temporary).c_str());
   return false;
