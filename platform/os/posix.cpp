@@ -108,19 +108,20 @@ struct EndingRequests::State {
 
 EndingRequests::EndingRequests() : state_(std::make_unique<State>()) {
   ending_signal.store(0);
+  // Blocked first, so that from here on each one waits for the watcher; one that came before
+  // has ended the process the ordinary way.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : kEndingSignals) sigaddset(&ending, signal);
+  pthread_sigmask(SIG_BLOCK, &ending, &state_->previous_mask);
   // The handler only stands in for a disposition inherited as ignored, which would drop the
   // signal; sigwait takes every one first.
   struct sigaction action {};
   action.sa_handler = on_ending_signal;
   sigemptyset(&action.sa_mask);
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
     sigaction(kEndingSignals[i], &action, &state_->previous[i]);
-    sigaddset(&ending, kEndingSignals[i]);
-  }
   ::signal(SIGPIPE, SIG_IGN);
-  pthread_sigmask(SIG_BLOCK, &ending, &state_->previous_mask);
   State* state = state_.get();
   state_->watcher = std::thread([state, ending] { state->watch(ending); });
 }
