@@ -6,11 +6,12 @@
         [--busy 4] [--manager]
 
 Each run starts the real program in a private X server (under openbox with --manager), both
-pinned with `--busy` busy loops to the same cores, starts a game, clicks "end game" and asks the window
-to close at a moment spread over the dialog's opening: the button's press, the box drawn, the
+pinned with `--busy` busy loops to the same cores, starts a game, clicks "end game" and asks
+the window to close at a moment spread over the dialog's opening: the button's press, the box drawn, the
 pointer put on it, the wait for a click. Sound goes to the toolkit's disk driver, paced as a
-sound card. Every run must end with status 0 and nothing on standard error but the line about
-sound; prints how many did, and the status and standard error of each that did not.
+sound card. Every run must end with status 0 and nothing on standard error but the lines about
+sound and the game kept to be continued; prints how many did, and the status and standard
+error of each that did not.
 """
 
 import argparse
@@ -24,7 +25,7 @@ import time
 sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from kelvora_e2e import click  # noqa: E402
-from kelvora_exits_e2e import wait_for_the_game  # noqa: E402
+from kelvora_exits_e2e import own_lines, wait_for_the_game  # noqa: E402
 from rig_places import button, rig_start  # noqa: E402
 from x_session import WindowManager, XServer, require  # noqa: E402
 
@@ -52,9 +53,7 @@ def one_run(args, x, places, delay):
         if program.poll() is None:
             program.kill()
             program.wait()
-    errors = [line for line in program.stderr.read().splitlines()
-              if not line.startswith("Sound is off: ")]
-    return status, errors
+    return status, own_lines(program.stderr.read())
 
 
 def main():
