@@ -28,11 +28,11 @@ constexpr std::array<std::uint32_t, 16> rgba_palette(const std::array<std::uint3
   return colors;
 }
 
-// Row `y` of a frame's picture into `row` (frame.width pixels).
+// The `count` pixels of a frame's picture from (x, y) on, along the row, into `row`.
 inline void frame_row_to_rgba(const Frame& frame, const std::array<std::uint32_t, 16>& colors,
-                              int y, std::uint32_t* row) {
-  const std::uint8_t* source = frame.pixels + static_cast<std::size_t>(y) * frame.width;
-  for (int x = 0; x < frame.width; ++x) row[x] = colors[source[x] & 15u];
+                              int x, int y, int count, std::uint32_t* row) {
+  const std::uint8_t* source = frame.pixels + static_cast<std::size_t>(y) * frame.width + x;
+  for (int i = 0; i < count; ++i) row[i] = colors[source[i] & 15u];
 }
 
 // The arrow cursor, row by row; clear pixels are transparent black.

@@ -169,7 +169,7 @@ class Page {
     this.input = new InputQueue();
     this.screen = new Screen(doc, this.stage, this.box, this.input);
     this.screen.onTouch = () => {
-      doc.body.dataset.touch = '';
+      if (!('touch' in doc.body.dataset)) doc.body.dataset.touch = ''; // no restyle a touch
     };
     this.terminal = new Terminal(doc, this.stage);
     this.speaker = null;

@@ -1,7 +1,8 @@
 // Figures of the web version, measured in one run of headless Chromium beside a blank page:
 // the bytes of the built files (raw and gzipped), the time from navigation to the first
 // frames, the browser's CPU while the game waits for a click, the time from a click to the
-// frame that answers it, and the blur of the holes' rims in a 1280 x 720 window, enlarged
+// frame that answers it (and from a tap, on a slow phone: 844 x 390 at a device pixel ratio of
+// 3, the CPU throttled six times), and the blur of the holes' rims in a 1280 x 720 window, enlarged
 // once and smoothed up as the page once did, and as it does now. Needs the web build and the
 // rig (scripts/web-test builds both).
 //
@@ -71,8 +72,8 @@ async function cpuShare(page) {
   return ((browserCpu() - before) / seconds) * 100;
 }
 
-// Records input events, the first drawing of the screen canvas after each, and when the
-// program's module is ready.
+// Records the inputs the page acts on (a mouse press, a finger lifted, a key), the program's
+// pictures and the drawings of the screen canvas, and when the program's module is ready.
 function instrument() {
   window.kelvoraTimes = { draws: [], inputs: [], pictures: [] };
   const putImageData = CanvasRenderingContext2D.prototype.putImageData;
@@ -85,8 +86,15 @@ function instrument() {
     if (this.canvas.id === 'screen') window.kelvoraTimes.draws.push(performance.now());
     return drawImage.apply(this, args);
   };
-  for (const type of ['pointerdown', 'keydown']) {
-    addEventListener(type, (event) => window.kelvoraTimes.inputs.push(event.timeStamp), true);
+  const acts = {
+    pointerdown: (event) => event.pointerType !== 'touch',
+    pointerup: (event) => event.pointerType === 'touch',
+    keydown: () => true,
+  };
+  for (const [type, counts] of Object.entries(acts)) {
+    addEventListener(type, (event) => {
+      if (counts(event)) window.kelvoraTimes.inputs.push(event.timeStamp);
+    }, true);
   }
   const instantiate = WebAssembly.instantiateStreaming;
   WebAssembly.instantiateStreaming = async (...args) => {
@@ -97,15 +105,50 @@ function instrument() {
 }
 
 // Time from the last input to the program's new picture, and to the animation frame that
-// draws it on the screen.
+// draws that picture on the screen.
 async function inputToFrame(page) {
   await page.waitForTimeout(50);
   return page.evaluate(() => {
     const { draws, inputs, pictures } = window.kelvoraTimes;
     const input = inputs.at(-1);
-    const after = (times) => times.find((t) => t > input) - input;
-    return { picture: after(pictures), frame: after(draws) };
+    const picture = pictures.find((t) => t > input);
+    return { picture: picture - input, frame: draws.find((t) => t >= picture) - input };
   });
+}
+
+// Taps on two palette discs in turn, on a slow phone.
+async function slowPhoneTaps(session, layout) {
+  const { page, context } = await openPage(session, '', {
+    init: instrument,
+    device: {
+      viewport: { width: 844, height: 390 },
+      deviceScaleFactor: 3,
+      isMobile: true,
+      hasTouch: true,
+    },
+  });
+  await startProgram(page);
+  const screen = new Screen(page, layout, { touch: true });
+  await new Player(screen).startGame();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+  // A finger rests 80 ms on the glass, and nothing reads the canvas meanwhile: each tap has
+  // the page to itself until the next.
+  const discs = [1, 2].map((i) => layout.palette_discs.find((d) => d.color === layout.palette[i]));
+  const touch = (type, at) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: at ? [{ ...at, id: 1 }] : [] });
+  const taps = [];
+  for (let i = 0; i < 20; ++i) {
+    const { x, y } = discs[i % 2];
+    await touch('touchStart', await screen.pagePoint([x, y]));
+    await page.waitForTimeout(80);
+    await touch('touchEnd', null);
+    await page.waitForTimeout(300);
+    taps.push(await inputToFrame(page));
+  }
+  await screen.waitForColor([discs[1].x, discs[1].y - 11], layout.palette[2], 'the last pick');
+  await context.close();
+  return taps;
 }
 
 // The blurred pixels an edge along line 1's holes at 1280 x 720: as the page draws it now, and
@@ -175,6 +218,7 @@ try {
     clicks.push(await inputToFrame(page));
   }
   await context.close();
+  const taps = await slowPhoneTaps(session, layout);
   const blankAfter = await blankCpu();
   const blur = await rimBlur(session, layout);
 
@@ -182,10 +226,16 @@ try {
   console.log(`  navigation to the first paint (start panel)   ${firstPaint.toFixed(1)}`);
   console.log(`  navigation to the program ready to start      ${ready.toFixed(1)}`);
   console.log(`  Return to the first frame of the screen       ${returnToFrame.toFixed(1)}`);
+  const spread = (inputs, what) => {
+    const times = inputs.map((input) => input[what]);
+    const [low, high] = [Math.min(...times), Math.max(...times)].map((t) => t.toFixed(1));
+    return `median ${median(times).toFixed(1)}, ${low} to ${high} (${times.length})`;
+  };
   for (const what of ['picture', 'frame']) {
-    const times = clicks.map((click) => click[what]);
-    console.log(`  click to the ${what.padEnd(7)} median ${median(times).toFixed(1)}, ` +
-      `max ${Math.max(...times).toFixed(1)} (${times.length} clicks)`);
+    console.log(`  click to the ${what.padEnd(7)}                      ${spread(clicks, what)}`);
+  }
+  for (const what of ['picture', 'frame']) {
+    console.log(`  tap on a slow phone to the ${what.padEnd(7)}        ${spread(taps, what)}`);
   }
   console.log(`CPU of the browser, % of one core over ${seconds} s:`);
   const blank = (blankBefore + blankAfter) / 2;

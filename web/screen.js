@@ -57,6 +57,7 @@ export class Screen {
     this.finger = null; // the finger that is down: { id, clientX, clientY }
     this.tapHeld = null; // a lifted finger's press until its release: { release, timer }
     this.drawPending = false;
+    this.dirty = null; // the screen pixels the canvas has yet to show: { x0, y0, x1, y1 }
     this.onTouch = () => {};
     new ResizeObserver(() => this.layout()).observe(stage);
     this.listen();
@@ -98,16 +99,30 @@ export class Screen {
     this.magnifier.hidden = true;
   }
 
-  // The picture, and the pegs it shows: x, y, radius and colour number, four numbers each.
-  showPicture(bytes, width, height, pegs) {
+  // The pixels of the picture that changed, a width x height rectangle at x, y, and the pegs
+  // the whole picture shows: x, y, radius and colour number, four numbers each.
+  showPicture(bytes, x, y, width, height, pegs) {
     const pixels = new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length);
-    this.frame.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
-    Object.assign(this.marksShown, { pegs, drawn: false });
-    this.requestDraw();
+    this.frame.getContext('2d').putImageData(new ImageData(pixels, width, height), x, y);
+    this.marksShown.pegs = pegs;
+    if (this.marksShown.on) this.marksShown.drawn = false;
+    this.redraw(x, y, x + width, y + height);
   }
 
   setMarks(on) {
     Object.assign(this.marksShown, { on, drawn: false });
+    this.requestDraw();
+  }
+
+  // The canvas shows these screen pixels afresh at the next animation frame.
+  redraw(x0, y0, x1, y1) {
+    const d = this.dirty ?? { x0, y0, x1, y1 };
+    this.dirty = {
+      x0: Math.min(d.x0, x0),
+      y0: Math.min(d.y0, y0),
+      x1: Math.max(d.x1, x1),
+      y1: Math.max(d.y1, y1),
+    };
     this.requestDraw();
   }
 
@@ -126,10 +141,18 @@ export class Screen {
     });
   }
 
+  // Only the pixels that changed, enlarged by the canvas's whole factors; the cursor and the
+  // magnifier lie above the canvas.
   draw() {
-    const context = this.canvas.getContext('2d');
-    context.imageSmoothingEnabled = false;
-    context.drawImage(this.frame, 0, 0, this.canvas.width, this.canvas.height);
+    if (this.dirty) {
+      const { x0, y0, x1, y1 } = this.dirty;
+      const [mx, my] = [this.canvas.width / this.width, this.canvas.height / this.height];
+      const context = this.canvas.getContext('2d');
+      context.imageSmoothingEnabled = false;
+      context.drawImage(this.frame, x0, y0, x1 - x0, y1 - y0, x0 * mx, y0 * my,
+        (x1 - x0) * mx, (y1 - y0) * my);
+      this.dirty = null;
+    }
     if (!this.marksShown.drawn) this.drawMarks();
     const { visible, x, y, inside, touched } = this.pointer;
     this.cursor.hidden = !(visible && inside && !touched);
@@ -185,6 +208,7 @@ export class Screen {
       this.marksShown.drawn = false;
     }
     if (this.arrow) this.drawArrow(mx, my);
+    this.dirty = { x0: 0, y0: 0, x1: this.width, y1: this.height };
     this.draw();
   }
 

@@ -23,6 +23,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/peg_marks.h"
 #include "platform/rgba.h"
+#include "platform/sharp_scaler.h"
 #include "platform/speaker_cone.h"
 
 // clang-format off
@@ -37,11 +38,12 @@ EM_JS(void, kelvora_js_close_display, (), { Module.host.closeDisplay(); });
 EM_JS(void, kelvora_js_show_screen, (int width, int height), {
   Module.host.showScreen(width, height);
 });
-// The picture, and the pegs it shows (platform/frame.h, PegMark: x, y and radius as 16 bits,
-// the colour number in the low byte of a fourth).
-EM_JS(void, kelvora_js_show_picture, (const void* rgba, int width, int height,
+// The pixels of the picture that changed, a width x height rectangle at x, y, and the pegs the
+// whole picture shows (platform/frame.h, PegMark: x, y and radius as 16 bits, the colour number
+// in the low byte of a fourth).
+EM_JS(void, kelvora_js_show_picture, (const void* rgba, int x, int y, int width, int height,
                                       const void* pegs, int count), {
-  Module.host.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+  Module.host.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), x, y, width, height,
                           HEAP16.slice(pegs >> 1, (pegs >> 1) + count * 4));
 });
 EM_JS(void, kelvora_js_show_cursor, (int visible, int x, int y), {
@@ -151,22 +153,25 @@ void WebHost::present(const Frame& frame) {
   shown_any_ = true;
   shown_version_ = frame.version;
 
-  // A new version may change only the cursor: the picture is sent when it differs.
+  // A new version may change only the cursor: only the pixels that differ are sent, as the
+  // desktop window draws only those (all of them on a new screen or palette).
   const auto count = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
-  const bool same_picture = shown_pixels_.size() == count && *frame.palette == shown_palette_ &&
-                            std::equal(frame.pixels, frame.pixels + count, shown_pixels_.begin());
-  if (!same_picture) {
+  PixelRect changed{0, 0, frame.width, frame.height};
+  if (shown_pixels_.size() == count && *frame.palette == shown_palette_)
+    changed = changed_rect(shown_pixels_.data(), frame.pixels, frame.width, frame.height);
+  if (!changed.empty()) {
     shown_pixels_.assign(frame.pixels, frame.pixels + count);
     shown_palette_ = *frame.palette;
     const auto colors = rgba_palette(shown_palette_);
-    rgba_.resize(count);
-    for (int y = 0; y < frame.height; ++y)
-      frame_row_to_rgba(frame, colors, y, rgba_.data() + static_cast<std::size_t>(y) * frame.width);
+    rgba_.resize(static_cast<std::size_t>(changed.w) * static_cast<std::size_t>(changed.h));
+    for (int y = 0; y < changed.h; ++y)
+      frame_row_to_rgba(frame, colors, changed.x, changed.y + y, changed.w,
+                        rgba_.data() + static_cast<std::size_t>(y) * changed.w);
     // The page draws the pegs' marks over the picture at the canvas's own resolution, while
     // they are on. They follow the pixels, so they change only with them.
     static_assert(sizeof(PegMark) == 8);
-    kelvora_js_show_picture(rgba_.data(), frame.width, frame.height, frame.marks.data(),
-                            static_cast<int>(frame.marks.size()));
+    kelvora_js_show_picture(rgba_.data(), changed.x, changed.y, changed.w, changed.h,
+                            frame.marks.data(), static_cast<int>(frame.marks.size()));
   }
   if (frame.cursor_visible != cursor_visible_ || frame.cursor_x != cursor_x_ ||
       frame.cursor_y != cursor_y_) {

@@ -82,11 +82,14 @@ TEST(RgbaTest, PixelsLieInMemoryAsRedGreenBlueAlpha) {
   frame.width = 4;
   frame.height = 1;
   std::array<std::uint32_t, 4> row{};
-  frame_row_to_rgba(frame, colors, 0, row.data());
+  frame_row_to_rgba(frame, colors, 0, 0, 4, row.data());
   EXPECT_EQ(bytes_of(row[0]), (std::array<std::uint8_t, 4>{0, 0, 0, 0xFF}));
   EXPECT_EQ(bytes_of(row[1]), (std::array<std::uint8_t, 4>{0xAA, 0, 0, 0xFF}));
   EXPECT_EQ(bytes_of(row[2]), (std::array<std::uint8_t, 4>{0xFF, 0xFF, 0x55, 0xFF}));
   EXPECT_EQ(row[3], colors[15]);
+  std::array<std::uint32_t, 2> middle{};  // a part of the row
+  frame_row_to_rgba(frame, colors, 1, 0, 2, middle.data());
+  EXPECT_EQ(middle, (std::array<std::uint32_t, 2>{row[1], row[2]}));
 }
 
 TEST(RgbaTest, TheCursorIsOpaqueWhereInkedAndClearElsewhere) {

@@ -69,7 +69,7 @@ export async function startBrowser() {
 
 // Runs the rig with `args` on a script of `lines`, then a shot and a dump of the screen at the
 // program's next wait for input.
-function runRig(args, lines) {
+export function runRig(args, lines) {
   const folder = mkdtempSync(join(tmpdir(), 'kelvora-web-'));
   try {
     const [script, shot, dump] = ['script', 'shot.png', 'state.json'].map((f) => join(folder, f));
