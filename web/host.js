@@ -79,8 +79,9 @@ const RETURN = 13;
 const BACKSPACE = 8;
 
 // The console: the text the program prints, mirrored into a visually hidden live region (the
-// text screen on the canvas shows it, and the typed line), and the keys of a console read:
-// printable characters, Backspace and Return; a click or a tap on the picture is Return.
+// text screen on the canvas shows it, and the typed line; gone while graphics show), and the
+// keys of a console read: printable characters, Backspace and Return; a click or a tap on the
+// picture is Return.
 class Terminal {
   constructor(doc, stage) {
     this.doc = doc;
@@ -94,6 +95,13 @@ class Terminal {
   clear() {
     this.end();
     this.element.textContent = '';
+    this.element.hidden = false;
+  }
+
+  // While graphics show, the text screen's words leave the accessibility tree as they leave
+  // the screen.
+  hide() {
+    this.element.hidden = true;
   }
 
   write(text) {
@@ -216,6 +224,7 @@ class Page {
     return {
       openDisplay: live((...display) => {
         this.input.clear(); // nothing from an earlier run
+        this.terminal.hide();
         return this.screen.open(...display);
       }),
       // A cleared text screen follows graphics; what is printed on it is the run's outcome.
