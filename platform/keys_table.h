@@ -69,9 +69,9 @@ inline constexpr std::array<KeysTableRow, 11> kKeysTable = {{
      "at the end"},
     {"Escape", "the dialog's button that leaves the game as it was (no, cancel, ok)"},
     {"letters",
-     "the button that starts with the letter: l, n, c (line complete, new game, cheat) in a "
-     "game, s (start game) before it, p, e (play again, exit) at the end, y, n or g, c or i, o "
-     "or o in a dialog"},
+     "click the button whose label starts with it, where no other does: l, n, c (line complete, "
+     "new game, cheat) in a game, s (start game) before it, p, e (play again, exit) at the end; "
+     "in a dialog y, n (yes, no), g, c (go ahead, cancel), i, o (I cheat!, ok...) or o (ok)"},
     {"F1", "show or hide this table"},
     {"F2", "marks on the pegs beyond colour, on or off"},
     {"F3", "speech, on or off"},

@@ -9,6 +9,7 @@
 
 #include "aids/aids.h"
 #include "platform/hosts/web_host.h"
+#include "platform/keys_table.h"
 #include "shell/kelvora.h"
 #include "shell/options.h"
 
@@ -32,6 +33,18 @@ extern "C" int* kelvora_options_in_use(char* line) {
                       int{o.default_value}, int{o.value}, o.word})
       *next++ = field;
   return answer;
+}
+
+// The keys table (platform/keys_table.h) for the page to show: a row a line, the keys and their
+// effect between them a tab. Made once and kept, so the page frees nothing.
+extern "C" const char* kelvora_keys_table() {
+  static const std::string text = [] {
+    std::string rows;
+    for (const kelvora::platform::KeysTableRow& row : kelvora::platform::kKeysTable)
+      rows.append(row.keys).append("\t").append(row.effect).append("\n");
+    return rows;
+  }();
+  return text.c_str();
 }
 
 int main(int argc, char** argv) {

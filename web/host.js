@@ -78,6 +78,32 @@ function fromBar(event) {
 const RETURN = 13;
 const BACKSPACE = 8;
 
+// The input queue's kind of a key of the keys table (platform/hosts/web_host.cpp).
+const KEY = 4;
+// The keys table's names (platform/keys_table.h) of the page's keys that have no character.
+const KEY_NAMES = new Map([
+  [' ', 'space'],
+  ['Enter', 'return'],
+  ['Escape', 'escape'],
+  ['Backspace', 'backspace'],
+  ['ArrowLeft', 'left'],
+  ['ArrowRight', 'right'],
+  ['ArrowUp', 'up'],
+  ['ArrowDown', 'down'],
+]);
+
+// The keys table's name of a key, or null for a key that is not the game's; the module knows
+// what each does.
+function keyName(event) {
+  if (event.ctrlKey || event.metaKey || event.altKey) return null;
+  if (event.key === 'Tab') return event.shiftKey ? 'shift+tab' : 'tab';
+  if (KEY_NAMES.has(event.key)) return KEY_NAMES.get(event.key);
+  const digit = /^(?:Digit|Numpad)([0-9])$/.exec(event.code);
+  if (digit) return digit[1];
+  const key = event.key.toLowerCase();
+  return /^[a-z]$/.test(key) ? key : null;
+}
+
 // The console: the text the program prints, mirrored into a visually hidden live region (the
 // text screen on the canvas shows it, and the typed line; gone while graphics show), and the
 // keys of a console read: printable characters, Backspace and Return; a click or a tap on the
@@ -180,6 +206,8 @@ class Page {
       if (!('touch' in doc.body.dataset)) doc.body.dataset.touch = ''; // no restyle a touch
     };
     this.terminal = new Terminal(doc, this.stage);
+    // After the console's own listener: a key a console read took is not the game's too.
+    doc.addEventListener('keydown', (event) => this.played(event));
     this.speaker = null;
     this.muted = false;
     this.current = null; // the run going on: { live, printed, words }
@@ -207,6 +235,7 @@ class Page {
     this.module.then(
       () => {
         keepForOffline();
+        showKeysTable(this.doc, this.latest);
         this.onLoad();
         if (this.state !== 'loading') return;
         this.state = 'start';
@@ -254,6 +283,23 @@ class Page {
     };
   }
 
+  // While a game runs its keys go to the program: the focus stays on the game, and Tab and
+  // Shift+Tab move the game's own focus. F6 goes to the page's controls and back.
+  played(event) {
+    if (this.state !== 'running' || event.defaultPrevented) return;
+    if (event.key === 'F6') {
+      event.preventDefault();
+      if (fromBar(event)) this.stage.focus({ preventScroll: true });
+      else this.doc.querySelector('#bar summary').focus();
+      return;
+    }
+    if (fromBar(event)) return;
+    const name = keyName(event);
+    if (name === null) return;
+    event.preventDefault();
+    this.input.push({ kind: KEY, name });
+  }
+
   // A fresh instance of the program; its failure to load is reported here.
   instantiate() {
     const run = { live: true, printed: null };
@@ -278,6 +324,9 @@ class Page {
   awaitStart() {
     const go = (event) => {
       if (fromBar(event) || event.altKey || HOST_KEYS.has(event.key)) return;
+      // The key that starts the program is the program's: it moves no focus and scrolls
+      // nothing, and the introduction's read takes only keys that come after it.
+      if (event.type === 'keydown') event.preventDefault();
       this.run();
     };
     this.doc.addEventListener('keydown', go);
@@ -351,6 +400,7 @@ class Page {
       status === 4 ? 'You found the code. Well played!' : (lines.at(-1) ?? 'Kelvora has ended.');
     this.endPanel.dataset.status = String(status); // for the tests; the player reads the words
     this.state = 'ended';
+    this.doc.getElementById('again').focus();
     this.module = this.instantiate();
   }
 
@@ -379,6 +429,29 @@ class Page {
     return null;
   }
 }
+
+// The keys table, asked of the module: one row a line, the keys and what they do between them
+// a tab. F1 shows or hides it.
+function showKeysTable(doc, module) {
+  const body = doc.querySelector('#keys tbody');
+  if (body.rows.length > 0) return;
+  const start = module._kelvora_keys_table();
+  const text = new TextDecoder().decode(module.HEAPU8.subarray(start, module.HEAPU8.indexOf(0, start)));
+  for (const line of text.split('\n').filter((l) => l !== '')) {
+    const row = body.insertRow();
+    for (const cell of line.split('\t')) row.insertCell().textContent = cell;
+  }
+}
+
+function wireKeysTable(doc) {
+  const keys = doc.getElementById('keys');
+  doc.addEventListener('keydown', (event) => {
+    if (event.key !== 'F1') return;
+    event.preventDefault();
+    keys.open = !keys.open;
+  });
+}
+
 
 const CONE = '--speaker=cone'; // the host's word for the cone speaker model
 
@@ -539,6 +612,7 @@ export function startPage(doc) {
   wireMarks(doc, page.screen);
   wireFullscreen(doc, page.stage);
   wireRunning(doc, page);
+  wireKeysTable(doc);
   doc.getElementById('again').addEventListener('click', () => page.run());
   for (const button of doc.querySelectorAll('.reload')) {
     button.addEventListener('click', () => doc.location.reload());

@@ -18,8 +18,11 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "platform/buttons.h"
+#include "platform/keys_table.h"
 #include "platform/mouse_driver.h"
 #include "platform/peg_marks.h"
 #include "platform/rgba.h"
@@ -49,9 +52,15 @@ EM_JS(void, kelvora_js_show_picture, (const void* rgba, int x, int y, int width,
 EM_JS(void, kelvora_js_show_cursor, (int visible, int x, int y), {
   Module.host.showCursor(visible != 0, x, y);
 });
-EM_JS(int, kelvora_js_next_event, (int* fields), {
+EM_JS(int, kelvora_js_next_event, (int* fields, int field_count), {
   const event = Module.host.nextEvent();
   if (!event) return 0;
+  if (event.name !== undefined) {  // a key's name, a character a field, then a 0
+    const name = event.name.slice(0, field_count - 1);
+    for (let i = 0; i < name.length; ++i) HEAP32[(fields >> 2) + i] = name.charCodeAt(i);
+    HEAP32[(fields >> 2) + name.length] = 0;
+    return event.kind;
+  }
   HEAP32[fields >> 2] = event.x;
   HEAP32[(fields >> 2) + 1] = event.y;
   HEAP32[(fields >> 2) + 2] = event.buttons;
@@ -90,6 +99,7 @@ constexpr int kNoEvent = 0;
 constexpr int kPointer = 1;     // the pointer at x, y with these buttons held
 constexpr int kReleaseAll = 2;  // cancelled, capture lost or window blurred
 constexpr int kContact = 3;     // a touch or pen comes down at x, y: there, moved or not
+constexpr int kKey = 4;         // a key of the keys table, by its name
 
 constexpr double kUntilInput = -1;  // a wait for input that only input ends
 constexpr int kKeysAtOnce = 64;     // keys taken from the page at one read at most
@@ -184,18 +194,29 @@ void WebHost::present(const Frame& frame) {
 
 bool WebHost::deliver_input(MouseDriver& mouse) {
   bool any = false;
-  std::array<int, 3> fields{};  // x, y, buttons
+  std::array<int, 16> fields{};  // x, y, buttons; or a key's name
   for (;;) {
-    const int kind = kelvora_js_next_event(fields.data());
+    const int kind = kelvora_js_next_event(fields.data(), static_cast<int>(fields.size()));
     switch (kind) {
       case kNoEvent:
         return any;
+      case kKey: {
+        // Keys typed while the text screen shows are the console's, or lost.
+        std::string name;
+        for (int i = 0; fields[static_cast<std::size_t>(i)] != 0; ++i)
+          name += static_cast<char>(fields[static_cast<std::size_t>(i)]);
+        const std::optional<Key> key = key_named(name);
+        if (key && !host_key(*key) && keyboard_ != nullptr &&
+            shown_screen_ == ShownScreen::graphics)
+          keyboard_->pressed(*key);
+        break;
+      }
       case kReleaseAll:
         mouse.release_all();
         break;
       case kPointer:
       case kContact: {
-        const auto [x, y, buttons] = fields;
+        const auto [x, y, buttons] = std::array<int, 3>{fields[0], fields[1], fields[2]};
         if (kind == kContact || x != pointer_x_ || y != pointer_y_) {
           pointer_x_ = x;
           pointer_y_ = y;

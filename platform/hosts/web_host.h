@@ -25,6 +25,7 @@ class WebHost final : public Host {
   explicit WebHost(HostSettings settings = {});
   const HostSettings& settings() const { return settings_; }
 
+  void attach_keyboard(Keyboard* keyboard) override { keyboard_ = keyboard; }
   bool open_display(int width, int height) override;
   void close_display() override;
   void present(const Frame& frame) override;
@@ -48,6 +49,7 @@ class WebHost final : public Host {
   bool deliver_input(MouseDriver& mouse);
 
   std::string console_;  // written but not yet flushed
+  Keyboard* keyboard_ = nullptr;
 
   bool display_open_ = false;
   // The screen the page shows: the text screen or graphics, at its size.

@@ -203,8 +203,9 @@ describe('the options form', () => {
     const rig = rigStart(['-v6']);
     const height = rig.layout.getmaxy + 1;
     assert.equal((await waitForShot(page, rig.shot, height)).count, 0, 'the game started');
+    // Keys that mean nothing in the options phase: a start would show the introduction again.
     await page.keyboard.press('a');
-    await page.keyboard.press('Enter');
+    await page.keyboard.press('z');
     await page.waitForTimeout(300);
     assert.equal(await page.locator('#display').isHidden(), false, 'still the same game');
     assert.equal((await waitForShot(page, rig.shot, height)).count, 0);
