@@ -4,7 +4,7 @@ run, in a private X server.
 
     bench/desktop_figures.py --kelvora BUILD/kelvora --rig BUILD/kelvora-rig
         --bare BUILD/bench/bare_sdl2 --close-request BUILD/tests/e2e/kelvora_close_request
-        [--starts 10] [--clicks 20] [--seconds 5] [--audio dummy]
+        [--starts 10] [--clicks 20] [--keys 20] [--seconds 5] [--audio dummy]
 
 Prints, each for kelvora and for the bare program (bench/bare_sdl2.cpp):
   - the time from exec to the return of the window's first present: the introduction on the
@@ -15,7 +15,10 @@ Prints, each for kelvora and for the bare program (bench/bare_sdl2.cpp):
     its cursor blinking, and the bare window blocked on its events;
   - the time from each click (the toolkit's time stamp of the press, whole milliseconds) to
     the return of the present that shows it: a new peg in a hole at 2x, against a
-    full-window texture of a new colour; median and worst over --clicks clicks.
+    full-window texture of a new colour; median and worst over --clicks clicks;
+  - the same from each Space of the keyboard play (the key's time stamp) that puts a peg of
+    the colour its digit picked into the focused hole, beside the click's figure; median and
+    worst over --keys keys.
 Both programs write those times to the file KELVORA_PRESENT_LOG names. The sound device is
 the toolkit's --audio driver (default dummy, which takes samples at the real pace as a sound
 card does); "none" leaves the program silent. The places clicked come from the rig's dump.
@@ -111,6 +114,21 @@ def place_pegs(x, window, dump, clicks):
     return holes
 
 
+def key_pegs(x, window, dump, keys, first_press):
+    """After the clicks, the keys: a digit picks a colour and Space puts it into the focused
+    hole (the line's first), a new colour each time; returns the numbers of the Space presses
+    in the log, whose presses from `first_press` on are the keys'."""
+    colours = len(dump["palette_discs"])
+    spaces = []
+    for i in range(keys):
+        x.tool("xdotool", "key", "--window", window, str(1 + i % colours))
+        time.sleep(SETTLE)
+        x.tool("xdotool", "key", "--window", window, "space")
+        spaces.append(first_press + 2 * i + 1)
+        time.sleep(SETTLE)
+    return spaces
+
+
 def close(args, x, window, program, expected=0):
     subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
     status, errors = program.finish()
@@ -119,7 +137,7 @@ def close(args, x, window, program, expected=0):
 
 
 def kelvora_figures(args, x, env, dump, log_path):
-    """The introduction's and the game's idle CPU, and the click latencies."""
+    """The introduction's and the game's idle CPU, and the click and key latencies."""
     with Child([args.kelvora], dict(env, KELVORA_PRESENT_LOG=log_path)) as program:
         window = x.find_window("Kelvora")
         x.park_pointer()
@@ -131,8 +149,10 @@ def kelvora_figures(args, x, env, dump, log_path):
         x.move(window, *window_point(BOARD_REST))
         time.sleep(2.0)  # past the sound device's rest after the last beep
         waiting = IdleCpu(program.process.pid, args.seconds)
+        spaces = key_pegs(x, window, dump, args.keys, 1 + 2 * args.clicks)
         close(args, x, window, program)
-    return blinking, waiting, latencies(read_log(log_path), holes)
+    log = read_log(log_path)
+    return blinking, waiting, latencies(log, holes), latencies(log, spaces)
 
 
 def bare_figures(args, x, env, log_path):
@@ -162,6 +182,7 @@ def main():
         parser.add_argument(option, required=True)
     parser.add_argument("--starts", type=int, default=10)
     parser.add_argument("--clicks", type=int, default=20)
+    parser.add_argument("--keys", type=int, default=20)
     parser.add_argument("--seconds", type=float, default=5.0)
     parser.add_argument("--audio", default="dummy")
     args = parser.parse_args()
@@ -177,7 +198,7 @@ def main():
         for _ in range(args.starts):
             starts["kelvora"].append(start_time([args.kelvora], env, log_path))
             starts["bare"].append(start_time([args.bare, "window"], env, log_path))
-        blinking, waiting, clicks = kelvora_figures(args, x, env, dump, log_path)
+        blinking, waiting, clicks, keys = kelvora_figures(args, x, env, dump, log_path)
         bare_waiting, bare_clicks = bare_figures(args, x, env, log_path)
 
     kelvora_start, bare_start = (statistics.median(starts[k]) for k in ("kelvora", "bare"))
@@ -197,6 +218,9 @@ def main():
           f"({max(bare_clicks):.2f})")
     print(f"  ratio {kelvora_click / bare_click:.2f} (target at most 1.2; press stamps in whole "
           "ms, a refresh is 16.7 ms)")
+    print(f"key to the present that shows it, median (worst) of {args.keys} keys:")
+    print(f"  kelvora, Space puts a new peg in the focused hole  {statistics.median(keys):6.2f} ms "
+          f"({max(keys):.2f}); the click's {kelvora_click:.2f} ms")
 
 
 if __name__ == "__main__":

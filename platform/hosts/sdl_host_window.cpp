@@ -564,6 +564,7 @@ void SdlWindow::play_key(const SDL_KeyboardEvent& event) {
       break;
   }
   if (!played) return;
+  log_.press(event.timestamp);
   keyboard_->pressed(*played);
   keys_moved_cursor_ = true;
   dirty_ = true;
