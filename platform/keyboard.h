@@ -1,10 +1,12 @@
 // The PC's keyboard during graphics: the keys a host hands in, queued in the order they came
-// until the program's aids (through AidsHook) take them. The console's line on the text
+// until the program's aids (through AidsHook) take them; like a keyboard's buffer it holds a
+// few dozen, and a key that comes when it is full is lost. The console's line on the text
 // screen takes its keys through ConsoleInput instead.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 namespace kelvora::platform {
@@ -48,17 +50,24 @@ inline constexpr char letter_of(Key key) {
 
 class Keyboard {
  public:
-  void pressed(Key key) { keys_.push_back(key); }
+  static constexpr std::size_t kCapacity = 64;
+
+  void pressed(Key key) {
+    if (count_ == kCapacity) return;
+    keys_[(first_ + count_++) % kCapacity] = key;
+  }
   std::optional<Key> take() {
-    if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
+    if (count_ == 0) return std::nullopt;
+    const Key key = keys_[first_];
+    first_ = (first_ + 1) % kCapacity;
+    --count_;
     return key;
   }
-  bool empty() const { return keys_.empty(); }
+  bool empty() const { return count_ == 0; }
 
  private:
-  std::deque<Key> keys_;
+  std::array<Key, kCapacity> keys_{};
+  std::size_t first_ = 0, count_ = 0;
 };
 
 }  // namespace kelvora::platform

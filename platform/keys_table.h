@@ -56,24 +56,18 @@ struct KeysTableRow {
 
 // The keys table, row by row.
 inline constexpr std::array<KeysTableRow, 11> kKeysTable = {{
-    {"Tab, Shift+Tab",
-     "move the focus to the next or previous target: the radio circles and \"start game\", the "
-     "holes of the line, the palette and the buttons, a dialog's buttons"},
+    {"Tab, Shift+Tab", "focus the next or previous target of the screen"},
     {"Space", "click the target under the focus"},
-    {"Left, Right",
-     "move the focus along the holes of the line (from elsewhere: back to the last one)"},
-    {"Up, Down", "pick the previous or next colour of the palette"},
-    {"1 ... 9, 0", "pick colour 1 ... 9 of the palette, 0 the tenth"},
-    {"Return",
-     "\"line complete\" in a game, \"start game\" before it, the focused button in a dialog and "
-     "at the end"},
-    {"Escape", "the dialog's button that leaves the game as it was (no, cancel, ok)"},
+    {"Left, Right", "focus the previous or next hole of the line (from elsewhere: the last one)"},
+    {"Up, Down", "pick the previous or next colour"},
+    {"1 ... 9, 0", "pick colour 1 ... 9, 0 the tenth"},
+    {"Return", "line complete; start game; the focused button of a dialog or of the end"},
+    {"Escape", "a dialog's no, cancel or ok"},
     {"letters",
-     "click the button whose label starts with it, where no other does: l, n, c (line complete, "
-     "new game, cheat) in a game, s (start game) before it, p, e (play again, exit) at the end; "
-     "in a dialog y, n (yes, no), g, c (go ahead, cancel), i, o (I cheat!, ok...) or o (ok)"},
-    {"F1", "show or hide this table"},
-    {"F2", "marks on the pegs beyond colour, on or off"},
+     "the button whose label alone starts with it: l, n, c in a game, s before it, p, e at the "
+     "end; y, n or g, c or i, o or o in a dialog"},
+    {"F1", "show or hide these keys"},
+    {"F2", "marks on the pegs, on or off"},
     {"F3", "speech, on or off"},
 }};
 

@@ -1,6 +1,8 @@
 // The web program: Kelvora on the web host, with the arguments the page passes to main, and
 // what the page asks the program instead of repeating its rules (web/options.js): each answer
 // is in memory the page frees.
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,15 +38,29 @@ extern "C" int* kelvora_options_in_use(char* line) {
 }
 
 // The keys table (platform/keys_table.h) for the page to show: a row a line, the keys and their
-// effect between them a tab. Made once and kept, so the page frees nothing.
+// effect between them a tab; joined at compile time, so the page frees nothing.
+namespace {
+constexpr std::size_t kKeysTableSize = [] {
+  std::size_t size = 1;
+  for (const kelvora::platform::KeysTableRow& row : kelvora::platform::kKeysTable)
+    size += row.keys.size() + row.effect.size() + 2;
+  return size;
+}();
+constexpr std::array<char, kKeysTableSize> kKeysTableText = [] {
+  std::array<char, kKeysTableSize> text{};
+  std::size_t at = 0;
+  for (const kelvora::platform::KeysTableRow& row : kelvora::platform::kKeysTable) {
+    for (char c : row.keys) text[at++] = c;
+    text[at++] = '\t';
+    for (char c : row.effect) text[at++] = c;
+    text[at++] = '\n';
+  }
+  return text;
+}();
+}  // namespace
+
 extern "C" const char* kelvora_keys_table() {
-  static const std::string text = [] {
-    std::string rows;
-    for (const kelvora::platform::KeysTableRow& row : kelvora::platform::kKeysTable)
-      rows.append(row.keys).append("\t").append(row.effect).append("\n");
-    return rows;
-  }();
-  return text.c_str();
+  return kKeysTableText.data();
 }
 
 int main(int argc, char** argv) {

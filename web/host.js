@@ -436,7 +436,8 @@ function showKeysTable(doc, module) {
   const body = doc.querySelector('#keys tbody');
   if (body.rows.length > 0) return;
   const start = module._kelvora_keys_table();
-  const text = new TextDecoder().decode(module.HEAPU8.subarray(start, module.HEAPU8.indexOf(0, start)));
+  const bytes = module.HEAPU8.subarray(start, module.HEAPU8.indexOf(0, start));
+  const text = new TextDecoder().decode(bytes);
   for (const line of text.split('\n').filter((l) => l !== '')) {
     const row = body.insertRow();
     for (const cell of line.split('\t')) row.insertCell().textContent = cell;
@@ -451,7 +452,6 @@ function wireKeysTable(doc) {
     keys.open = !keys.open;
   });
 }
-
 
 const CONE = '--speaker=cone'; // the host's word for the cone speaker model
 

@@ -1,8 +1,9 @@
 // Figures of the web version, measured in one run of headless Chromium beside a blank page:
 // the bytes of the built files (raw and gzipped), the time from navigation to the first
-// frames, the browser's CPU while the game waits for a click, the time from a click to the
-// frame that answers it (and from a tap, on a slow phone: 844 x 390 at a device pixel ratio of
-// 3, the CPU throttled six times), and the blur of the holes' rims in a 1280 x 720 window, enlarged
+// frames, the browser's CPU while the game waits for a click, the time from a click, and from a
+// key of the keyboard play, to the frame that answers it (and from a tap, on a slow phone: 844 x
+// 390 at a device pixel ratio of 3, the CPU throttled six times), and the blur of the holes' rims
+// in a 1280 x 720 window, enlarged
 // once and smoothed up as the page once did, and as it does now. Needs the web build and the
 // rig (scripts/web-test builds both).
 //
@@ -217,6 +218,15 @@ try {
     await player.pick(layout.palette[1 + (i % 2)]);
     clicks.push(await inputToFrame(page));
   }
+  // The same picks by their digits: each key changes the mark as its click did.
+  const keys = [];
+  for (let i = 0; i < 20; ++i) {
+    const index = 1 + (i % 2);
+    const disc = layout.palette_discs[index];
+    await page.keyboard.press(String(index + 1));
+    await screen.waitForColor([disc.x, disc.y - 11], disc.color, 'the mark of the key');
+    keys.push(await inputToFrame(page));
+  }
   await context.close();
   const taps = await slowPhoneTaps(session, layout);
   const blankAfter = await blankCpu();
@@ -233,6 +243,9 @@ try {
   };
   for (const what of ['picture', 'frame']) {
     console.log(`  click to the ${what.padEnd(7)}                      ${spread(clicks, what)}`);
+  }
+  for (const what of ['picture', 'frame']) {
+    console.log(`  key of the keyboard play to the ${what.padEnd(7)}  ${spread(keys, what)}`);
   }
   for (const what of ['picture', 'frame']) {
     console.log(`  tap on a slow phone to the ${what.padEnd(7)}        ${spread(taps, what)}`);

@@ -202,10 +202,11 @@ bool WebHost::deliver_input(MouseDriver& mouse) {
         return any;
       case kKey: {
         // Keys typed while the text screen shows are the console's, or lost.
-        std::string name;
-        for (int i = 0; fields[static_cast<std::size_t>(i)] != 0; ++i)
-          name += static_cast<char>(fields[static_cast<std::size_t>(i)]);
-        const std::optional<Key> key = key_named(name);
+        std::array<char, fields.size()> name{};
+        std::size_t length = 0;
+        while (length + 1 < name.size() && fields[length] != 0)
+          name[length] = static_cast<char>(fields[length]), ++length;
+        const std::optional<Key> key = key_named({name.data(), length});
         if (key && !host_key(*key) && keyboard_ != nullptr &&
             shown_screen_ == ShownScreen::graphics)
           keyboard_->pressed(*key);
