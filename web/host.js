@@ -445,11 +445,16 @@ function showKeysTable(doc, module) {
 }
 
 function wireKeysTable(doc) {
-  const keys = doc.getElementById('keys');
+  const [keys, button] = ['keys', 'keys-button'].map((id) => doc.getElementById(id));
+  const toggle = () => {
+    keys.hidden = !keys.hidden;
+    button.setAttribute('aria-expanded', String(!keys.hidden));
+  };
+  button.addEventListener('click', toggle);
   doc.addEventListener('keydown', (event) => {
     if (event.key !== 'F1') return;
     event.preventDefault();
-    keys.open = !keys.open;
+    toggle();
   });
 }
 
