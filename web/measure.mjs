@@ -3,8 +3,8 @@
 // frames, the browser's CPU while the game waits for a click, the time from a click, and from a
 // key of the keyboard play, to the frame that answers it (and from a tap, on a slow phone: 844 x
 // 390 at a device pixel ratio of 3, the CPU throttled six times), and the blur of the holes' rims
-// in a 1280 x 720 window, enlarged
-// once and smoothed up as the page once did, and as it does now. Needs the web build and the
+// in a 1280 x 720 window, enlarged once and smoothed up as the page once did, and as it does
+// now. Needs the web build and the
 // rig (scripts/web-test builds both).
 //
 //   node web/measure.mjs [SECONDS]      SECONDS of each CPU sample, default 30
