@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/hosts/sdl_host_x_connection.h"
 #include "platform/hosts/window_icon.h"
+#include "platform/keys_overlay.h"
 #include "platform/os/os.h"
 #include "platform/peg_marks.h"
 
@@ -253,6 +254,7 @@ void SdlWindow::draw() {
   if (marks_on_)
     paint_marks(marks_, {scaler_->picture(), screen_width_, screen_height_}, area,
                 {pixels, pitch, black_, white_}, drawn_cursor_);
+  if (keys_shown_) paint_keys_overlay(pixels, pitch, scaler_->picture(), area, white_);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (std::exchange(redraw_all_, false)) {
     SDL_UpdateWindowSurface(window_.get());
@@ -411,15 +413,19 @@ void SdlWindow::handle(const SDL_Event& event, MouseDriver* mouse) {
   }
 }
 
-// The window's own keys: F11 and Alt+Enter switch full screen, F12 saves the picture, F2
-// switches the marks, F3 turns speech on or off; their repeats do nothing.
+// The window's own keys: F11 and Alt+Enter switch full screen, F12 saves the picture, F1 shows
+// or hides the keys, F2 switches the marks, F3 turns speech on or off; their repeats do nothing.
 bool SdlWindow::window_key(const SDL_KeyboardEvent& event) {
   SDL_Keycode key = event.keysym.sym;
   bool alt = (event.keysym.mod & KMOD_ALT) != 0;
   bool fullscreen = key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt);
-  if (!fullscreen && key != SDLK_F12 && key != SDLK_F2 && key != SDLK_F3) return false;
+  if (!fullscreen && key != SDLK_F12 && key != SDLK_F1 && key != SDLK_F2 && key != SDLK_F3)
+    return false;
   if (event.repeat) return true;
-  if (key == SDLK_F3) {
+  if (key == SDLK_F1) {
+    keys_shown_ = !keys_shown_;
+    redraw_all();
+  } else if (key == SDLK_F3) {
     if (toggle_speech_) toggle_speech_();
   } else if (key == SDLK_F2) {
     toggle_marks();

@@ -10,8 +10,8 @@
 // last time, at that size and in full screen if it was (window_place.h), and keeps that place when
 // it goes.
 //
-// F2 switches the pegs' marks, drawn over the picture at the window's own resolution
-// (peg_marks.h).
+// F2 switches the pegs' marks and F1 shows the keys table, both drawn over the picture at the
+// window's own resolution (peg_marks.h, keys_overlay.h).
 //
 // Depends on: SDL2 video and events. Cannot: open without a display (also not on the toolkit's
 // offscreen and dummy drivers unless SDL_VIDEODRIVER names them); move the real pointer while
@@ -149,6 +149,7 @@ class SdlWindow {
   IndexedImage shown_;          // the picture last taken, for screenshots and to find what changed
   std::vector<PegMark> marks_;  // the pegs it shows
   bool marks_on_ = false;
+  bool keys_shown_ = false;  // F1's keys table over the picture (keys_overlay.h)
   std::function<void(bool)> marks_toggled_;
 
   std::string place_path_;                 // empty: no place is kept

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""The pegs' marks in the desktop window, in a real X server.
+"""What the desktop window draws over its picture, in a real X server.
 
-    marks_e2e.py CASE --kelvora PATH --rig PATH --close-request PATH --work DIR
+    overlays_e2e.py CASE --kelvora PATH --rig PATH --close-request PATH --work DIR
 
 Cases:
   marks   --symbols draws a mark on each palette disc over the 1280 x 960 picture, crisp (black
           or white, never blended) and nowhere but on the pegs the rig's dump places; F2 takes
           them away, leaving the rig's picture exactly, and brings them back, and the settings
           file keeps the choice; F12's picture shows them exactly as the window does
+  keys    F1 shows the keys table over the picture (darkened under it, the table's text in
+          white) and F1 again takes it away, leaving the rig's picture exactly: the program saw
+          neither key
 """
 
 import os
@@ -105,8 +108,42 @@ def case_marks(args):
         check(not differences, f"F12's picture differs from the window: {differences[:5]}")
 
 
+def case_keys(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    with XServer() as x:
+        shot, _ = rig_start(args.rig, args.work, [], "keys-options")
+        plain = read_png(shot)
+        plain_rows = enlarged(plain)
+        program = Child([args.kelvora], x.env, stdin=subprocess.PIPE)
+        with program:
+            program.process.stdin.write("\n")
+            program.process.stdin.flush()
+            window = x.find_window("Kelvora")
+            x.park_pointer()
+            wait_for("the options phase", lambda: not x.capture(window).every(2).differences(plain))
+            key(x, window, "F1")
+
+            def shown():
+                capture = x.capture(window)
+                pixels = [tuple(capture.data[i:i + 3]) for i in range(0, len(capture.data), 3)]
+                white = sum(p == (255, 255, 255) for p in pixels)
+                return (capture, white) if capture.data != b"".join(plain_rows) else None
+            capture, white = wait_for("the keys table", shown)
+            # The brown board in the middle of the picture is a quarter as bright under it.
+            capture.write_ppm(os.path.join(args.work, "keys-table.ppm"))
+            darkened = [capture.pixel(px, 480) for px in range(200, 600, 4)]
+            check(all(p in {(42, 21, 0), (255, 255, 255)} for p in darkened),
+                  f"under the table the board is {set(darkened)}")
+            check(white > 2000, f"only {white} white pixels of text")
+            key(x, window, "F1")
+            wait_for("the table gone", lambda: not x.capture(window).every(2).differences(plain))
+            subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
+            status, errors = program.finish()
+            check(status == 0, f"a close request ended the run with status {status}: {errors}")
+
+
 def main():
-    return run_command_line({"marks": case_marks}, PROGRAM_OPTIONS)
+    return run_command_line({"marks": case_marks, "keys": case_keys}, PROGRAM_OPTIONS)
 
 
 if __name__ == "__main__":
