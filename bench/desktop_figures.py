@@ -18,7 +18,9 @@ Prints, each for kelvora and for the bare program (bench/bare_sdl2.cpp):
     full-window texture of a new colour; median and worst over --clicks clicks;
   - the same from each Space of the keyboard play (the key's time stamp) that puts a peg of
     the colour its digit picked into the focused hole, beside the click's figure; median and
-    worst over --keys keys.
+    worst over --keys keys;
+  - the game's CPU while waiting and its click figure again with the pegs' marks drawn over
+    the picture (--symbols), beside the figure without them.
 Both programs write those times to the file KELVORA_PRESENT_LOG names. The sound device is
 the toolkit's --audio driver (default dummy, which takes samples at the real pace as a sound
 card does); "none" leaves the program silent. The places clicked come from the rig's dump.
@@ -136,9 +138,9 @@ def close(args, x, window, program, expected=0):
         sys.exit(f"{program.process.args[0]} ended with status {status}: {errors}")
 
 
-def kelvora_figures(args, x, env, dump, log_path):
+def kelvora_figures(args, x, env, dump, log_path, flags=()):
     """The introduction's and the game's idle CPU, and the click and key latencies."""
-    with Child([args.kelvora], dict(env, KELVORA_PRESENT_LOG=log_path)) as program:
+    with Child([args.kelvora, *flags], dict(env, KELVORA_PRESENT_LOG=log_path)) as program:
         window = x.find_window("Kelvora")
         x.park_pointer()
         time.sleep(2.0)  # past the sound device's rest after the introduction's beep
@@ -199,6 +201,8 @@ def main():
             starts["kelvora"].append(start_time([args.kelvora], env, log_path))
             starts["bare"].append(start_time([args.bare, "window"], env, log_path))
         blinking, waiting, clicks, keys = kelvora_figures(args, x, env, dump, log_path)
+        _, marked_waiting, marked_clicks, _ = kelvora_figures(args, x, env, dump, log_path,
+                                                              ["--symbols"])
         bare_waiting, bare_clicks = bare_figures(args, x, env, log_path)
 
     kelvora_start, bare_start = (statistics.median(starts[k]) for k in ("kelvora", "bare"))
@@ -221,6 +225,13 @@ def main():
     print(f"key to the present that shows it, median (worst) of {args.keys} keys:")
     print(f"  kelvora, Space puts a new peg in the focused hole  {statistics.median(keys):6.2f} ms "
           f"({max(keys):.2f}); the click's {kelvora_click:.2f} ms")
+    marked_click = statistics.median(marked_clicks)
+    print("with the pegs' marks drawn over the picture (--symbols):")
+    print(f"  kelvora, the game waits for a click    {marked_waiting}; target at most 0.1 %")
+    print(f"  kelvora, a new peg and its mark at 2x  {marked_click:6.2f} ms "
+          f"({max(marked_clicks):.2f})")
+    print(f"  ratio to the marks off {marked_click / kelvora_click:.2f} (target at most 1.2; "
+          "press stamps in whole ms)")
 
 
 if __name__ == "__main__":

@@ -2,10 +2,10 @@
 // the bytes of the built files (raw and gzipped), the time from navigation to the first
 // frames, the browser's CPU while the game waits for a click, the time from a click, and from a
 // key of the keyboard play, to the frame that answers it (and from a tap, on a slow phone: 844 x
-// 390 at a device pixel ratio of 3, the CPU throttled six times), and the blur of the holes' rims
-// in a 1280 x 720 window, enlarged once and smoothed up as the page once did, and as it does
-// now. Needs the web build and the
-// rig (scripts/web-test builds both).
+// 390 at a device pixel ratio of 3, the CPU throttled six times; and with the pegs' marks on),
+// and the blur of the holes' rims in a 1280 x 720 window, enlarged once and smoothed up as the
+// page once did, and as it does now. Needs the web build and the rig (scripts/web-test builds
+// both).
 //
 //   node web/measure.mjs [SECONDS]      SECONDS of each CPU sample, default 30
 import { readdirSync, readFileSync } from 'node:fs';
@@ -229,6 +229,22 @@ try {
   }
   await context.close();
   const taps = await slowPhoneTaps(session, layout);
+  // The game waiting and the same clicks with the pegs' marks drawn over the picture.
+  const marked = await openPage(session, '', {
+    init: instrument,
+    prepare: (c) => c.addInitScript(() => localStorage.setItem('kelvora.symbols', 'on')),
+  });
+  await startProgram(marked.page);
+  const markedPlayer = new Player(new Screen(marked.page, layout));
+  await markedPlayer.startGame();
+  await marked.page.waitForTimeout(3000);
+  const markedCpu = await cpuShare(marked.page);
+  const markedClicks = [];
+  for (let i = 0; i < 20; ++i) {
+    await markedPlayer.pick(layout.palette[1 + (i % 2)]);
+    markedClicks.push(await inputToFrame(marked.page));
+  }
+  await marked.context.close();
   const blankAfter = await blankCpu();
   const blur = await rimBlur(session, layout);
 
@@ -250,11 +266,17 @@ try {
   for (const what of ['picture', 'frame']) {
     console.log(`  tap on a slow phone to the ${what.padEnd(7)}        ${spread(taps, what)}`);
   }
+  for (const what of ['picture', 'frame']) {
+    const ratio = median(markedClicks.map((t) => t[what])) / median(clicks.map((t) => t[what]));
+    console.log(`  with the marks, click to the ${what.padEnd(7)}      ` +
+      `${spread(markedClicks, what)}; ${ratio.toFixed(2)} of it without`);
+  }
   console.log(`CPU of the browser, % of one core over ${seconds} s:`);
   const blank = (blankBefore + blankAfter) / 2;
   const blanks = `${blankBefore.toFixed(2)}, ${blankAfter.toFixed(2)}`;
   console.log(`  a blank page (before, after)       ${blanks}`);
   console.log(`  the game waiting for a click       ${idleCpu.toFixed(2)}`);
+  console.log(`  the same with the pegs' marks      ${markedCpu.toFixed(2)}`);
   console.log(`  the game beyond a blank page       ${(idleCpu - blank).toFixed(2)}`);
   console.log("Blurred pixels an edge along line 1's holes at 1280 x 720 (mean, max, edges):");
   for (const [what, b] of [['enlarged once, smoothed up', blur.once], ['now', blur.now]]) {
