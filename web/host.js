@@ -264,16 +264,6 @@ class Page {
       showScreen: live((width, height) => this.screen.resize(width, height)),
       showPicture: live((...picture) => this.screen.showPicture(...picture)),
       showCursor: live((visible, x, y) => this.screen.showCursor(visible, x, y)),
-      keysTable: (text) => {
-        const table = this.doc.querySelector('#keys table');
-        if (table.rows.length) return;
-        for (const line of text.split('\n')) {
-          const row = table.insertRow();
-          const [keys, effect] = line.split('\t');
-          row.append(Object.assign(this.doc.createElement('th'), { textContent: keys }));
-          row.insertCell().textContent = effect;
-        }
-      },
       nextEvent: () => (run.live ? this.input.next() : null),
       waitForInput: (milliseconds) => (run.live ? this.input.wait(milliseconds) : never()),
       tone: live((at, hz) => {
@@ -564,10 +554,9 @@ function wireSound(doc, page) {
   });
 }
 
-// The page's own keys, as on the desktop: F1 shows the keys table beside the picture (its rows
-// come from the module), F2 or the options form's box switches the pegs' marks, a choice the
-// page remembers.
-function wireHostKeys(doc, screen) {
+// The pegs' marks beyond colour: the options form's box or F2, as on the desktop, switches them;
+// the choice is remembered.
+function wireMarks(doc, screen) {
   const box = doc.getElementById('symbols');
   box.checked = localStorage.getItem(STORED_MARKS) === 'on';
   const apply = () => {
@@ -576,16 +565,12 @@ function wireHostKeys(doc, screen) {
   };
   screen.setMarks(box.checked);
   box.addEventListener('change', apply);
-  const keys = doc.getElementById('keys');
   doc.addEventListener('keydown', (event) => {
-    if (!HOST_KEYS.has(event.key) || event.ctrlKey || event.metaKey || event.altKey) return;
+    if (event.key !== 'F2' || event.ctrlKey || event.metaKey || event.altKey) return;
     event.preventDefault();
     if (event.repeat) return;
-    if (event.key === 'F1') keys.hidden = !keys.hidden;
-    else {
-      box.checked = !box.checked;
-      apply();
-    }
+    box.checked = !box.checked;
+    apply();
   });
 }
 
@@ -629,7 +614,7 @@ export function startPage(doc) {
   const page = new Page(doc);
   wireOptions(doc, page);
   wireSound(doc, page);
-  wireHostKeys(doc, page.screen);
+  wireMarks(doc, page.screen);
   wireFullscreen(doc, page.stage);
   wireRunning(doc, page);
   wireKeysTable(doc);

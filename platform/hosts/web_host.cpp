@@ -37,10 +37,6 @@ EM_JS(int, kelvora_js_open_display, (int width, int height, const void* cursor, 
   return Module.host.openDisplay(width, height, arrow,
                                  HEAP8.slice(shapes, shapes + shapes_size)) ? 1 : 0;
 });
-// The keys table, a row a line, the keys and their effect parted by a tab.
-EM_JS(void, kelvora_js_keys_table, (const char* text, int length), {
-  Module.host.keysTable(UTF8ToString(text, length));
-});
 EM_JS(void, kelvora_js_close_display, (), { Module.host.closeDisplay(); });
 EM_JS(void, kelvora_js_show_screen, (int width, int height), {
   Module.host.showScreen(width, height);
@@ -129,31 +125,7 @@ WebHost::WebHost(HostSettings settings) : settings_(std::move(settings)) {
   kelvora_js_speaker_shape(coefficients.data(), count);
 }
 
-namespace {
-
-constexpr std::size_t keys_table_size() {
-  std::size_t size = 0;
-  for (const KeysTableRow& row : kKeysTable) size += row.keys.size() + row.effect.size() + 2;
-  return size;
-}
-
-// The keys table as the page takes it, made when the program is built.
-constexpr std::array<char, keys_table_size()> kKeysTableText = [] {
-  std::array<char, keys_table_size()> text{};
-  std::size_t next = 0;
-  for (const KeysTableRow& row : kKeysTable) {
-    for (char c : row.keys) text[next++] = c;
-    text[next++] = '\t';
-    for (char c : row.effect) text[next++] = c;
-    text[next++] = '\n';
-  }
-  return text;
-}();
-
-}  // namespace
-
 bool WebHost::open_display(int width, int height) {
-  kelvora_js_keys_table(kKeysTableText.data(), static_cast<int>(kKeysTableText.size() - 1));
   constexpr auto cursor = cursor_rgba();
   const std::span<const std::int8_t> shapes = mark_shape_table();
   display_open_ = kelvora_js_open_display(width, height, cursor.data(), kCursorWidth, kCursorHeight,

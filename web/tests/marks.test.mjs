@@ -1,7 +1,6 @@
-// The page's own keys. F2 and the options form's box switch the pegs' marks (off at first), and
-// the page remembers the choice; they are drawn over the canvas on the pegs the screen shows and
-// nowhere else, at the canvas's own resolution, and seen in a screenshot of the page. F1 shows
-// the keys table beside the picture, its rows from the module.
+// The pegs' marks in the page: off at first; F2 and the options form's box switch them and the
+// page remembers the choice; drawn over the canvas on the pegs the screen shows and nowhere
+// else, at the canvas's own resolution, and seen in a screenshot of the page.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -105,25 +104,6 @@ test('F2 and the form switch the marks, which stand on the pegs and are remember
   assert.equal(again.hidden, false);
   assert.equal(again.stray, 0);
   assert.ok(again.on.every((count) => count > 0), 'the palette marked after the reload');
-  assert.deepEqual(errors, []);
-  await context.close();
-});
-
-test("F1 shows the module's keys table beside the picture and hides it again", async () => {
-  const { page, context, errors } = await openPage(session);
-  await startProgram(page);
-  const keys = page.locator('#keys');
-  assert.equal(await keys.isHidden(), true);
-  await page.keyboard.press('F1');
-  assert.equal(await keys.isVisible(), true);
-  const rows = await page.locator('#keys tr').evaluateAll((trs) =>
-    trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
-  assert.ok(rows.length >= 10, `${rows.length} rows`);
-  assert.ok(rows.every((row) => row.length === 2 && row[0] && row[1]), JSON.stringify(rows));
-  assert.deepEqual(rows.find((row) => row[0] === 'F1'), ['F1', 'show or hide this table']);
-  await page.keyboard.press('F1');
-  assert.equal(await keys.isHidden(), true);
-  assert.equal(await page.evaluate(() => document.body.dataset.state), 'running');
   assert.deepEqual(errors, []);
   await context.close();
 });
