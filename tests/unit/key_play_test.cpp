@@ -181,6 +181,27 @@ TEST(KeyPlay, KeysQueuedThroughTheCheatsSecondAndATuneAreEachAClick) {
   EXPECT_EQ(tune.state.end_requested, 0);
 }
 
+// The palette's keys: a digit picks its colour (0 the tenth), Up and Down the one before and
+// after the colour picked, stopping at the ends; a digit past the colours offered does nothing.
+TEST(KeyPlay, ThePalettesKeys) {
+  struct Case {
+    const char* keys;
+    int colors;
+    int selected;
+  };
+  const Case cases[] = {
+      {"0", 10, platform::LIGHTGREEN}, {"9", 10, platform::LIGHTMAGENTA},
+      {"9", 8, platform::YELLOW},      {"3 up", 8, platform::BLUE},
+      {"3 down", 8, platform::BLACK},  {"1 up", 8, platform::YELLOW},
+      {"8 down", 8, platform::GREEN},  {"1 down down down", 8, platform::BLACK},
+  };
+  for (const Case& c : cases) {
+    const RigRun r = run(kToLine + keys(c.keys) + "wait 10\n", {"-c" + std::to_string(c.colors)});
+    ASSERT_EQ(r.status, 100) << c.keys << ": " << r.errors;
+    EXPECT_EQ(r.state.selected_color, c.selected) << c.keys << " with " << c.colors << " colours";
+  }
+}
+
 // Keys mixed with mouse clicks: a colour picked with the mouse goes where Space puts it, and
 // the keys' clicks are not merged with the mouse's.
 TEST(KeyPlay, KeysMixedWithMouseClicks) {

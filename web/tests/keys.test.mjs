@@ -12,6 +12,17 @@ const PANEL = 8;
 const WHITE = 15;
 const BLACK = 0;
 
+// The rows of the screen the canvas shows: 400 for the text screen, 480 or 350 for graphics.
+const rows = (page) =>
+  page.evaluate(() => {
+    const { width, height } = document.getElementById('screen');
+    return (height * 640) / width;
+  });
+const graphicsShown = () => {
+  const { width, height } = document.getElementById('screen');
+  return (height * 640) / width !== 400;
+};
+
 const active = (page) =>
   page.evaluate(() => {
     const { activeElement: element } = document;
@@ -35,7 +46,7 @@ describe('the page by keyboard alone', () => {
     assert.equal(await active(page), 'stage', 'the starting Tab moved the focus');
     assert.match(await page.locator('#console').innerText(), /hit return to continue\.\.\.$/);
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => !document.getElementById('display').hidden);
+    await page.waitForFunction(graphicsShown);
   }
 
   test('a whole game won by keys, and the end focuses "play again"', async () => {
@@ -85,6 +96,18 @@ describe('the page by keyboard alone', () => {
     assert.equal(await active(page), 'again');
     console.log(`keys for the won game in the page: ${count}`);
     assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('the Return that starts the program does not also answer the introduction', async () => {
+    const { page, context } = await openPage(session);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('console').innerText.length > 0);
+    await page.waitForTimeout(300);
+    assert.equal(await rows(page), 400, 'the introduction was answered: graphics show');
+    assert.equal(await active(page), 'stage');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(graphicsShown);
     await context.close();
   });
 
