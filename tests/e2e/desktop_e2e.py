@@ -541,7 +541,9 @@ def case_keys(args):
                    if not (2 * at["x"] - 4 <= px < 2 * at["x"] + 40 and
                            2 * at["y"] - 4 <= py < 2 * at["y"] + 60)]
             check(not far, f"the picture changed away from the cursor at {at}: {far[:5]}")
-            press(x, window, "shift+Tab Return")  # back on the first circle; start the game
+            press(x, window, "shift+Tab")  # back on the first circle
+            pressed.clear()  # the game's keys from here: the same on every host
+            press(x, window, "Return")  # start the game
             time.sleep(0.3)
             press(x, window, "c")
             time.sleep(0.3)
@@ -564,7 +566,7 @@ def case_keys(args):
             expect_rating(last, dump, 2, (0, 0, 0), "four black")
             close_ends_with_zero(args, x, window, program)
     print(f"keys for the won game in the window: {len(pressed) + 1} (the introduction's Return "
-          f"given on standard input, then {' '.join(pressed)})")
+          f"given on standard input, then {' '.join(pressed)}; the window closed, not exited)")
     expect_replay(args, recorded, flags, last, secret)
 
 

@@ -8,6 +8,8 @@ import { after, before, describe, test } from 'node:test';
 
 import { openPage, rigStart, Screen, startBrowser } from './support.mjs';
 
+// The game the keys play: four pegs of six colours, as the desktop's keyboard game.
+const GAME = ['-c6', '-v4'];
 const PANEL = 8;
 const WHITE = 15;
 const BLACK = 0;
@@ -34,7 +36,7 @@ describe('the page by keyboard alone', () => {
   let rig;
   before(async () => {
     session = await startBrowser();
-    rig = rigStart([]);
+    rig = rigStart(GAME);
   });
   after(() => session.close());
 
@@ -50,7 +52,7 @@ describe('the page by keyboard alone', () => {
   }
 
   test('a whole game won by keys, and the end focuses "play again"', async () => {
-    const { page, context, errors } = await openPage(session);
+    const { page, context, errors } = await openPage(session, `?args=${GAME.join('%20')}`);
     await startedByKeys(page);
     const l = rig.layout;
     const screen = new Screen(page, l);
