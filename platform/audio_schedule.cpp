@@ -27,7 +27,8 @@ std::int64_t AudioSchedule::frame_of(Micros at) const {
 // may anchor afresh, which keeps the latency from creeping as the sound clock drifts against
 // the host's clock.
 bool AudioSchedule::silent_for_a_second() const {
-  return size_ == 0 && !sounding_ && rendered_ - last_change_ >= rate_;
+  return size_ == 0 && !sounding_ &&
+         rendered_ - last_change_ >= rate_ * kFreshAnchorAfter / 1'000'000;
 }
 
 void AudioSchedule::set_tone(Micros at, double hz) {

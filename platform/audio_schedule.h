@@ -22,13 +22,13 @@
 #include "platform/host.h"
 #include "platform/host_settings.h"
 #include "platform/speaker_cone.h"
+#include "platform/speaker_timing.h"
 
 namespace kelvora::platform {
 
 class AudioSchedule {
  public:
-  // The square wave's peak: -12 dBFS of a 16-bit sample, 32767 * 10^(-12/20).
-  static constexpr std::int16_t kPeak = 8231;
+  static constexpr std::int16_t kPeak = kSquarePeak;
   // How far ahead of the frames handed out the wave is drawn: a change must come at least
   // this far ahead of the output to land at its own frame.
   static constexpr int kLookahead = BandLimitedStep::kHalfWidth;

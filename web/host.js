@@ -271,6 +271,7 @@ class Page {
       }),
       speakerRate: () => this.speaker?.context.sampleRate ?? 0,
       speakerShape: live((sections) => this.speaker?.shape(sections)),
+      speakerTiming: live((...timing) => this.speaker?.time(...timing)),
       hasPointingDevice: () => !matchMedia('(any-pointer: none)').matches,
       consoleWrite: live((text) => {
         this.terminal.write(text);

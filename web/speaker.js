@@ -4,20 +4,20 @@
 // Depends on: Web Audio (an AudioContext, square OscillatorNodes, GainNodes, IIRFilterNodes).
 // Cannot: sound before the player's first gesture (the page makes the context on it).
 
-const LEVEL = 0.25; // the square wave's amplitude: about -12 dBFS, as on the other hosts
-
 // Places the speaker's time-stamped changes on the audio clock, each on a whole sample frame.
 // An anchor maps a stamp (microseconds on the page's clock) to a frame, so the changes are
 // exactly as far apart as their stamps. While the speaker sounds the anchor only ever moves
 // later: a change that would land within `margin` of the audio being played, or behind it,
 // is played `margin` ahead of it, and the changes after it keep their spacing from there (a
 // fresh anchor would stretch the tone, or cut a gap into the sound). Only a tone after
-// silence that would land too close, or the first after a second of silence (so drift
-// between the two clocks never builds up), is anchored afresh, `lead` ahead of the audio.
+// silence that would land too close, or the first after `fresh` of silence (so drift between
+// the two clocks never builds up), is anchored afresh, `lead` ahead of the audio. Times in
+// seconds; `lead` and `fresh` are every host's (platform/speaker_timing.h).
 export class ToneClock {
-  constructor(sampleRate, { lead = 0.04, margin = 0.01 } = {}) {
+  constructor(sampleRate, { lead, fresh, margin = 0.01 }) {
     this.rate = sampleRate;
     this.leadFrames = Math.round(lead * sampleRate);
+    this.freshFrames = Math.round(fresh * sampleRate);
     this.marginFrames = Math.round(margin * sampleRate);
     this.anchor = null;
     this.lastFrame = -Infinity;
@@ -32,8 +32,8 @@ export class ToneClock {
     const playing = Math.round(audioTime * this.rate);
     const earliest = playing + this.marginFrames;
     const silent = this.lastHz === 0;
-    const silentForASecond = silent && playing - this.lastFrame >= this.rate;
-    if (!this.anchor || silentForASecond || (silent && this.frameOf(at) < earliest)) {
+    const silentLong = silent && playing - this.lastFrame >= this.freshFrames;
+    if (!this.anchor || silentLong || (silent && this.frameOf(at) < earliest)) {
       this.anchor = { at: now, frame: playing + this.leadFrames };
     }
     if (this.frameOf(at) < earliest) this.anchor.frame += earliest - this.frameOf(at);
@@ -67,9 +67,10 @@ export class ToneClock {
 export class Speaker {
   constructor(context) {
     this.context = context;
-    this.output = new GainNode(context, { gain: LEVEL });
+    this.output = new GainNode(context, { gain: 0 });
     this.output.connect(context.destination);
-    this.clock = new ToneClock(context.sampleRate);
+    this.timing = null; // from the program, before its first tone
+    this.clock = null;
     this.sound = null; // { oscillator, gate, end }: the current or last sound
     this.sounding = false;
     this.last = null; // the last change made: { kind, time }, kind 'start', 'change' or 'end'
@@ -96,7 +97,14 @@ export class Speaker {
     this.finish(0);
     this.sounding = false;
     this.last = null;
-    this.clock = new ToneClock(this.context.sampleRate);
+    this.clock = this.timing && new ToneClock(this.context.sampleRate, this.timing);
+  }
+
+  // The program's timing, in microseconds, and the square wave's amplitude.
+  time(leadMicros, freshMicros, level) {
+    this.timing = { lead: leadMicros / 1e6, fresh: freshMicros / 1e6 };
+    this.output.gain.value = level;
+    this.clock = new ToneClock(this.context.sampleRate, this.timing);
   }
 
   wake() {

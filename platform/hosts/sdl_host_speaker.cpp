@@ -10,18 +10,18 @@
 #include <string>
 
 #include "platform/os/os.h"
+#include "platform/speaker_timing.h"
 
 namespace kelvora::platform {
 
 namespace {
 
 constexpr int kSampleRate = 48'000;
-constexpr int kAudioBufferFrames = 512;  // about 11 ms per callback
-constexpr Micros kAudioLatency = 40'000;
+constexpr int kAudioBufferFrames = 512;    // about 11 ms per callback
 constexpr Micros kDrainLimit = 1'000'000;  // how long the end waits for queued tones
 // How long the device goes on after the last silence began before it rests: past the latency,
 // with the silence played out whole.
-constexpr Micros kRestAfter = kAudioLatency + 1'200'000;
+constexpr Micros kRestAfter = kToneLatency + 1'200'000;
 
 void SDLCALL render_audio(void* schedule, Uint8* stream, int bytes) {
   static_cast<AudioSchedule*>(schedule)->render(reinterpret_cast<std::int16_t*>(stream),
@@ -58,13 +58,13 @@ void SdlSpeaker::open_device() {
   wanted.channels = 1;
   wanted.samples = kAudioBufferFrames;
   wanted.callback = render_audio;
-  wanted.userdata = &schedule_.emplace(kSampleRate, kAudioLatency, model_);
+  wanted.userdata = &schedule_.emplace(kSampleRate, kToneLatency, model_);
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) return;
   // The device starts paused: the schedule learns the real rate before the first callback,
   // in the same place the callback was given.
-  schedule_.emplace(obtained.freq, kAudioLatency, model_);
+  schedule_.emplace(obtained.freq, kToneLatency, model_);
   buffer_ms_ = obtained.samples * 1000 / std::max(obtained.freq, 1) + 1;
   SDL_PauseAudioDevice(device_, 0);
 }

@@ -28,6 +28,7 @@
 #include "platform/rgba.h"
 #include "platform/sharp_scaler.h"
 #include "platform/speaker_cone.h"
+#include "platform/speaker_timing.h"
 
 // clang-format off
 EM_JS(int, kelvora_js_open_display, (int width, int height, const void* cursor, int cursor_width,
@@ -75,6 +76,10 @@ EM_JS(double, kelvora_js_speaker_rate, (), { return Module.host.speakerRate(); }
 EM_JS(void, kelvora_js_speaker_shape, (const double* coefficients, int count), {
   Module.host.speakerShape(HEAPF64.slice(coefficients >> 3, (coefficients >> 3) + 5 * count));
 });
+// The speaker's timing every host shares (platform/speaker_timing.h), for the page's clock.
+EM_JS(void, kelvora_js_speaker_timing, (double lead_micros, double fresh_micros, double level), {
+  Module.host.speakerTiming(lead_micros, fresh_micros, level);
+});
 EM_JS(int, kelvora_js_has_pointing_device, (), { return Module.host.hasPointingDevice() ? 1 : 0; });
 EM_JS(void, kelvora_js_console_write, (const char* text, int length), {
   Module.host.consoleWrite(UTF8ToString(text, length));
@@ -113,6 +118,7 @@ constexpr Micros kResumeAhead = 25'000;
 }  // namespace
 
 // The cone's sections are made here for the page's own sample rate; the square needs none.
+// The page's tone clock gets the timing and level of every host.
 WebHost::WebHost(HostSettings settings) : settings_(std::move(settings)) {
   std::array<double, 5 * kConeSections> coefficients{};
   int count = 0;
@@ -123,6 +129,7 @@ WebHost::WebHost(HostSettings settings) : settings_(std::move(settings)) {
       section[0] = s.b0, section[1] = s.b1, section[2] = s.b2, section[3] = s.a1, section[4] = s.a2;
     }
   kelvora_js_speaker_shape(coefficients.data(), count);
+  kelvora_js_speaker_timing(kToneLatency, kFreshAnchorAfter, kSquarePeak / 32767.0);
 }
 
 bool WebHost::open_display(int width, int height) {

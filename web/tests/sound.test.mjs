@@ -196,6 +196,9 @@ test("the error beep's seven bursts start 6 ms apart and last 5 ms", async (t) =
   const lengths = runs.map((run) => ms(run.end - run.start, rate));
   const starts = runs.slice(1).map((run, i) => ms(run.start - runs[i].start, rate));
   t.diagnostic(`bursts last ${range(lengths)}, start ${range(starts)} apart, at ${rate} Hz`);
+  // At the level of every host, -12 dBFS, handed over by the program.
+  const level = await page.evaluate(() => window.kelvoraSpeaker.gain.value);
+  assert.ok(Math.abs(level - 10 ** (-12 / 20)) < 1e-4, `the square wave's level is ${level}`);
   for (const [i, length] of lengths.entries()) {
     assert.ok(Math.abs(length - 5) <= TOLERANCE_MS, `burst ${i} lasts ${length} ms`);
     assertFreshWave(samples, runs[i], speakerHz(33), rate, `burst ${i}`);

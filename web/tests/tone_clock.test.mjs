@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import { ToneClock } from '../speaker.js';
 
 const RATE = 48000;
+const TIMING = { lead: 0.04, fresh: 1, margin: 0.01 };
 const LEAD = 1920; // 40 ms
 const MARGIN = 480; // 10 ms
 const frameOf = (change) => Math.ceil(change.time * RATE);
@@ -82,7 +83,7 @@ const cases = [
 test('the clock places each change by its stamp and the sound it belongs to', async (t) => {
   for (const { what, steps } of cases) {
     await t.test(what, () => {
-      const clock = new ToneClock(RATE, { lead: 0.04, margin: 0.01 });
+      const clock = new ToneClock(RATE, TIMING);
       const frames = [];
       const expected = [];
       for (const step of steps) {
@@ -100,7 +101,7 @@ test('the clock places each change by its stamp and the sound it belongs to', as
 });
 
 test('a change on the frame before replaces it, and a repeated tone changes nothing', () => {
-  const clock = new ToneClock(RATE);
+  const clock = new ToneClock(RATE, TIMING);
   const on = clock.place(0, 440, 0, 0);
   assert.equal(on.replaces, false);
   const same = clock.place(10, 880, 0, 0); // 10 us later: the same frame
