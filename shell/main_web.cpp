@@ -12,6 +12,7 @@
 #include "aids/aids.h"
 #include "platform/hosts/web_host.h"
 #include "platform/keys_table.h"
+#include "platform/picture_rect.h"
 #include "shell/kelvora.h"
 #include "shell/options.h"
 
@@ -61,6 +62,18 @@ constexpr std::array<char, kKeysTableSize> kKeysTableText = [] {
 
 extern "C" const char* kelvora_keys_table() {
   return kKeysTableText.data();
+}
+
+// Where the picture goes in an output of width x height pixels (picture_rect): x, y, w, h.
+extern "C" int* kelvora_picture_rect(int width, int height) {
+  const kelvora::platform::PictureRect picture = kelvora::platform::picture_rect(width, height);
+  auto* answer = static_cast<int*>(std::malloc(4 * sizeof(int)));
+  if (answer == nullptr) return nullptr;
+  answer[0] = picture.x;
+  answer[1] = picture.y;
+  answer[2] = picture.w;
+  answer[3] = picture.h;
+  return answer;
 }
 
 int main(int argc, char** argv) {

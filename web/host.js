@@ -310,6 +310,7 @@ class Page {
       )
       .then((module) => {
         this.latest = module;
+        this.screen.module = module;
         return { module, run };
       });
     loading.catch((error) => {

@@ -16,14 +16,14 @@ export const CONTACT = 3; // a touch or pen coming down: the pointer is where it
 const TAP_HOLD_MS = 120;
 const MAGNIFIER = { size: 132, zoom: 3, gap: 36 }; // CSS pixels; how much larger
 
-// The largest 4:3 rectangle in a width x height area, centred, in whole device pixels: the
-// program's own rule (platform/picture_rect.h), repeated here because the page lays the
-// screen out on every resize, also while no program runs.
-function pictureRect(width, height) {
-  let w = width;
-  let h = Math.floor((width * 3) / 4);
-  if (h > height) [h, w] = [height, Math.floor((height * 4) / 3)];
-  return { x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), w, h };
+// The picture's place in a width x height area, in whole device pixels, by the program's own
+// rule (platform/picture_rect.h), which the module answers.
+function pictureRect(module, width, height) {
+  const answer = module._kelvora_picture_rect(width, height) / 4;
+  if (answer === 0) throw new Error('no memory for the picture rectangle');
+  const [x, y, w, h] = module.HEAP32.subarray(answer, answer + 4);
+  module._free(answer * 4);
+  return { x, y, w, h };
 }
 
 // The whole factor the picture is enlarged by before the browser smooths it to `scale`:
@@ -58,6 +58,7 @@ export class Screen {
     this.tapHeld = null; // a lifted finger's press until its release: { release, timer }
     this.drawPending = false;
     this.dirty = null; // the screen pixels the canvas has yet to show: { x0, y0, x1, y1 }
+    this.module = null; // a loaded instance of the program, which lays the picture out
     this.onTouch = () => {};
     new ResizeObserver(() => this.layout()).observe(stage);
     this.listen();
@@ -186,9 +187,11 @@ export class Screen {
   // Fits the box into the stage, on whole device pixels of the page, and sizes the canvases
   // for the whole factors the picture is enlarged by before the browser smooths it.
   layout() {
+    if (!this.module) return; // nothing to show before the program has loaded
     const ratio = window.devicePixelRatio || 1;
     const area = this.stage.getBoundingClientRect();
-    const rect = pictureRect(Math.round(area.width * ratio), Math.round(area.height * ratio));
+    const [width, height] = [area.width, area.height].map((n) => Math.round(n * ratio));
+    const rect = pictureRect(this.module, width, height);
     const snap = (start, offset) => (Math.round(start * ratio) + offset) / ratio - start;
     Object.assign(this.box.style, {
       left: `${snap(area.left, rect.x)}px`,

@@ -66,6 +66,7 @@ test('the cone, chosen in the form, shapes the square as the design says', async
       const offline = new OfflineAudioContext(1, Math.round(1.5 * rate), rate);
       const speaker = new Speaker(offline);
       speaker.wake = () => {}; // an offline context runs only when rendered
+      speaker.time(40_000, 1_000_000, 0.25); // what the web host hands over at its start
       if (shaped) speaker.shape(sections);
       speaker.tone(0, hz, 0);
       const samples = (await offline.startRendering()).getChannelData(0);
