@@ -76,7 +76,7 @@ async function cpuShare(page) {
 // Records the inputs the page acts on (a mouse press, a finger lifted, a key), the program's
 // pictures and the drawings of the screen canvas, and when the program's module is ready.
 function instrument() {
-  window.kelvoraTimes = { draws: [], inputs: [], pictures: [] };
+  window.kelvoraTimes = { draws: [], inputs: [], handled: [], pictures: [] };
   const putImageData = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     if (this.canvas.id === '') window.kelvoraTimes.pictures.push(performance.now());
@@ -94,7 +94,9 @@ function instrument() {
   };
   for (const [type, counts] of Object.entries(acts)) {
     addEventListener(type, (event) => {
-      if (counts(event)) window.kelvoraTimes.inputs.push(event.timeStamp);
+      if (!counts(event)) return;
+      window.kelvoraTimes.inputs.push(event.timeStamp);
+      window.kelvoraTimes.handled.push(performance.now()); // the browser's own share ends
     }, true);
   }
   const instantiate = WebAssembly.instantiateStreaming;
@@ -105,15 +107,16 @@ function instrument() {
   };
 }
 
-// Time from the last input to the program's new picture, and to the animation frame that
-// draws that picture on the screen.
+// Time from the last input to the page's first handler of it (the browser's dispatch), to the
+// program's new picture, and to the animation frame that draws that picture on the screen.
 async function inputToFrame(page) {
   await page.waitForTimeout(50);
   return page.evaluate(() => {
-    const { draws, inputs, pictures } = window.kelvoraTimes;
+    const { draws, inputs, handled, pictures } = window.kelvoraTimes;
     const input = inputs.at(-1);
     const picture = pictures.find((t) => t > input);
-    return { picture: picture - input, frame: draws.find((t) => t >= picture) - input };
+    const frame = draws.find((t) => t >= picture) - input;
+    return { handler: handled.at(-1) - input, picture: picture - input, frame };
   });
 }
 
@@ -263,7 +266,7 @@ try {
   for (const what of ['picture', 'frame']) {
     console.log(`  key of the keyboard play to the ${what.padEnd(7)}  ${spread(keys, what)}`);
   }
-  for (const what of ['picture', 'frame']) {
+  for (const what of ['handler', 'picture', 'frame']) {
     console.log(`  tap on a slow phone to the ${what.padEnd(7)}        ${spread(taps, what)}`);
   }
   for (const what of ['picture', 'frame']) {
