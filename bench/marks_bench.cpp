@@ -26,8 +26,9 @@ struct Present {
     test::GameScript script;
     script.start_game();
     for (int n = 1; n <= 11; ++n)
-      script.enter(n, {platform::YELLOW, platform::BLUE, platform::RED, platform::BLACK,
-                       platform::MAGENTA})
+      script
+          .enter(n, {platform::YELLOW, platform::BLUE, platform::RED, platform::BLACK,
+                     platform::MAGENTA})
           .line_complete();
     script.enter(12, {platform::WHITE});
     static const char* argv[] = {"kelvora", "-m", nullptr};
