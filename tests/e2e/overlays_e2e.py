@@ -54,7 +54,7 @@ def marked_pixels(capture, plain_rows, pegs):
             if seen == plain[3 * x:3 * x + 3]:
                 continue
             where = [i for i, (px, py, r) in enumerate(pegs)
-                     if (x + 0.5 - 2 * (px + 0.5)) ** 2 + (y + 0.5 - 2 * (py + 0.5)) ** 2 < 4 * r * r]
+                     if (x - 2 * px - 0.5) ** 2 + (y - 2 * py - 0.5) ** 2 < 4 * r * r]
             if where and tuple(seen) in INKS:
                 on[where[0]] += 1
             else:
