@@ -2,7 +2,8 @@
 ; VERSION, STAGE, the folder of what it installs, and OUTFILE). It installs for the user alone,
 ; without administrator rights, into the user's own programs folder, with a Start menu entry
 ; and an uninstaller that takes away everything it put there and the program's settings.
-Unicode true
+; A 64-bit installer for the 64-bit program (it also runs where only 64-bit programs can).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

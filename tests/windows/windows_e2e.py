@@ -2,13 +2,16 @@
 """The Windows program's own files and its installer, under Wine on a private X server.
 
     windows_e2e.py CASE --kelvora PATH --rig PATH --close-request PATH --work DIR
-                        [--installer PATH]
+                        [--installer PATH] [--probe PATH]
 
 Cases:
   files      F12 saves the introduction as a PNG in the user's Pictures folder of the Wine
              prefix, standard error naming it; the window's size and place are kept in the
              prefix's roaming application-data folder (Kelvora\\window), written whole, and the
-             next run opens the window there
+             next run opens the window there; the folders are left as they were
+  sound      the probe's beep and win tune through SDL's disk driver, paced as a sound card
+             is: the beep's seven bursts of 5 ms, each half-cycle whole, as the native program
+             renders them; the win tune in one piece with no half-cycle cut short
   installer  the installer, run silently (/S), puts the program, its notices and licences and
              an uninstaller in the user's programs folder and a Start menu entry; the entry's
              target starts the game, whose window closes with status 0; the uninstaller takes
@@ -31,9 +34,9 @@ sys.path.insert(0, E2E)
 from desktop_e2e import INTRO_CURSOR, expect_text_screen, key, wait_for  # noqa: E402
 from kelvora_e2e import read_png  # noqa: E402
 from kelvora_text_e2e import GOLDEN, wait_for_text_screen  # noqa: E402
-from sdl_host_e2e import check  # noqa: E402
-from x_session import (PROGRAM_OPTIONS, Child, WindowManager, XServer, require,  # noqa: E402
-                       run_case)
+from sdl_host_e2e import (SAMPLE_RATE, check, check_bursts, check_half_cycles,  # noqa: E402
+                          record)
+from x_session import PROGRAM_OPTIONS, Child, XServer, require, run_case  # noqa: E402
 
 WINE_RUN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
                         "windows", "wine-run")
@@ -51,12 +54,17 @@ def user_folder():
 def windows_path(unix):
     """The Windows name of a file of the prefix, as the program names it (with '/')."""
     drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
-    return "C:" + os.path.relpath(unix, drive_c).replace(os.sep, "/")
+    return "C:/" + os.path.relpath(unix, drive_c).replace(os.sep, "/")
 
 
 def start_on_the_introduction(args, x, command):
     program = Child(command, x.env, stdin=subprocess.DEVNULL)
     window = x.find_window("Kelvora")
+    # Wine may show the window before it takes its size.
+    deadline = time.monotonic() + 5
+    while (size := x.window_size(window)) != (1280, 960):
+        check(time.monotonic() < deadline, f"the window is {size[0]} x {size[1]}, not 1280 x 960")
+        time.sleep(0.05)
     x.park_pointer()
     intro = read_png(os.path.join(GOLDEN, "intro-text-screen.png"))
     wait_for_text_screen(args, x, window, intro, INTRO_CURSOR, "intro")
@@ -71,21 +79,32 @@ def close(args, x, window, program):
 
 
 def case_files(args):
-    require("Xvfb", "xdotool", "import", "convert", "openbox", "xprop")
+    require("Xvfb", "xdotool", "import", "convert")
     pictures = os.path.join(user_folder(), "Pictures")
     place = os.path.join(user_folder(), "AppData", "Roaming", "Kelvora", "window")
+    try:
+        files_kept(args, pictures, place)
+    finally:
+        # Every run of the program in the prefix reads the folder: it is left as it was.
+        for made in [place, *glob.glob(os.path.join(pictures, "kelvora-*.png"))]:
+            if os.path.exists(made):
+                os.remove(made)
+
+
+def files_kept(args, pictures, place):
     for old in glob.glob(os.path.join(pictures, "kelvora-*.png")):
         os.remove(old)
-    with XServer() as x, WindowManager(x):
+    # No window manager: the program's window is placed and sized as it asks.
+    with XServer() as x:
         program, window, intro = start_on_the_introduction(args, x, [args.kelvora])
         with program:
             key(x, window, "F12")
             wait_for("the screenshot", lambda: glob.glob(os.path.join(pictures, "*.png")))
+            # Resized by another program; a move by another program is not seen by Wine when
+            # no window manager runs, so the place kept is the one Wine gave the window.
             x.tool("xdotool", "windowsize", window, "800", "600")
-            x.tool("xdotool", "windowmove", window, "100", "50")
             wait_for("the resize", lambda: x.window_geometry(window)[2:] == (800, 600))
             time.sleep(0.3)
-            first = x.window_geometry(window)
             errors = close(args, x, window, program)
         names = sorted(os.listdir(pictures))
         check(len(names) == 1 and re.fullmatch(r"kelvora-\d{4}-\d\d-\d\d-\d{6}\.png", names[0]),
@@ -100,15 +119,41 @@ def case_files(args):
 
         with open(place, "rb") as file:
             kept = file.read()
-        check(re.fullmatch(rb"width 800\nheight 600\nx -?\d+\ny -?\d+\nfullscreen no\n", kept),
-              f"the window's file holds {kept!r}")
+        held = re.fullmatch(rb"width 800\nheight 600\nx (-?\d+)\ny (-?\d+)\nfullscreen no\n", kept)
+        check(held, f"the window's file holds {kept!r}")
+        first = (int(held.group(1)), int(held.group(2)), 800, 600)
         check(os.listdir(os.path.dirname(place)) == ["window"],
               f"beside the window's file: {os.listdir(os.path.dirname(place))}")
-        program, window, _ = start_on_the_introduction(args, x, [args.kelvora])
-        with program:
-            again = x.window_geometry(window)
-            check(again == first, f"the window came back at {again}, not {first}")
-            close(args, x, window, program)
+        comes_back_at(args, x, first)
+        # A place of the file's own, as a player's earlier run left it.
+        with open(place, "wb") as file:
+            file.write(b"width 700\nheight 525\nx 120\ny 80\nfullscreen no\n")
+        comes_back_at(args, x, (120, 80, 700, 525))
+
+
+def comes_back_at(args, x, geometry):
+    program = Child([args.kelvora], x.env, stdin=subprocess.DEVNULL)
+    with program:
+        window = x.find_window("Kelvora")
+        deadline = time.monotonic() + 5
+        while (shown := x.window_geometry(window)) != geometry:
+            check(time.monotonic() < deadline, f"the window opened at {shown}, not {geometry}")
+            time.sleep(0.05)
+        close(args, x, window, program)
+
+
+def case_sound(args):
+    samples, found = record(args, "beep", "beep.raw", paced=True)
+    check_bursts(samples, found, "the beep")
+    for burst in found:
+        check_half_cycles(burst, "beep", "the beep")
+    # The win tune in one piece, no half-cycle cut short. Under Wine its later steps come up
+    # to some 60 ms late, as they do on Linux at the driver's own pace (sdl_host_e2e.py sound).
+    _, found = record(args, "win", "win.raw", paced=True)
+    check(len(found) == 1, f"the win tune has a gap: {len(found)} pieces")
+    check_half_cycles(found[0], "win", "the win tune", slack_ms=100)
+    length = (found[0]["end"] - found[0]["start"]) * 1000 / SAMPLE_RATE
+    check(abs(length - 1785) <= 100, f"the win tune lasts {length:.2f} ms")
 
 
 def shortcut_target(path):
@@ -145,6 +190,9 @@ def case_installer(args):
     uninstall_key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvora"
     pictures = os.path.join(user, "Pictures")
 
+    # The player's first run: no window's place kept by an earlier test.
+    if os.path.exists(os.path.join(settings, "window")):
+        os.remove(os.path.join(settings, "window"))
     install = subprocess.run([WINE_RUN, args.installer, "/S"], capture_output=True, timeout=120)
     check(install.returncode == 0, f"the installer ended with {install.returncode}")
     installed = files_under(programs)
@@ -183,15 +231,17 @@ def case_installer(args):
 def main():
     import argparse
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["files", "installer"])
+    parser.add_argument("case", choices=["files", "sound", "installer"])
     for option in PROGRAM_OPTIONS:
         parser.add_argument(option, required=True)
     parser.add_argument("--installer")
+    parser.add_argument("--probe")
     args = parser.parse_args()
     if "WINEPREFIX" not in os.environ:
         print("FAILED: WINEPREFIX names no prefix")
         return 1
-    return run_case({"files": case_files, "installer": case_installer}, args)
+    return run_case({"files": case_files, "sound": case_sound, "installer": case_installer},
+                    args)
 
 
 if __name__ == "__main__":
