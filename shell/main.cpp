@@ -51,9 +51,7 @@ std::optional<KeptSession> kept_session() {
 
 // The program on a host, with the aids a player may turn on.
 struct Program {
-  explicit Program(platform::Host& host) : pc(host) {
-    aids.follow_with(narrator);
-  }
+  explicit Program(platform::Host& host) : pc(host) { aids.follow_with(narrator); }
   platform::Pc pc;
   Context context{pc};
   aids::Aids aids{context};
@@ -104,7 +102,7 @@ class PlaybackRun {
  public:
   PlaybackRun(platform::SdlHost& live, const KeptSession& recording)
       : recording_(recording), steps_(recording.script), live_(live) {
-    live.continue_session(recording);
+    live.continue_session(recording, false);
   }
   int run() { return run_kelvora(program_.context, recording_.arguments); }
   Context& context() { return program_.context; }

@@ -139,7 +139,8 @@ struct SdlHost::Impl {
   std::string kept_path = kept_session_path();
   std::string kept_temporary;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> kept_file{nullptr, std::fclose};
-  std::optional<KeptSession> continued;  // the record this run continues
+  std::optional<KeptSession> continued;  // the record this run goes on from
+  bool continues_kept = false;           // it is the kept one
   Micros waited_at_reset = 0;
   std::unique_ptr<SessionRecord> record;
   SdlSpeaker speaker{settings.sound, settings.speaker};
@@ -352,8 +353,9 @@ Micros SdlHost::now() {
 
 // While a session is recorded, the calendar the replay will tell, which is the real one to
 // within the script's millisecond steps.
-void SdlHost::continue_session(std::optional<KeptSession> kept) {
-  impl_->continued = std::move(kept);
+void SdlHost::continue_session(std::optional<KeptSession> session, bool is_kept) {
+  impl_->continued = std::move(session);
+  impl_->continues_kept = impl_->continued && is_kept;
 }
 
 void SdlHost::resume_session(std::int64_t script_ms, std::int64_t script_length_ms) {
@@ -375,7 +377,7 @@ void SdlHost::end_session(const std::string& cut) {
   if (i.record == nullptr || !i.record->started()) return os::remove_file(temporary);
   if (cut.empty()) {
     os::remove_file(temporary);
-    if (i.continued) os::remove_file(i.kept_path);
+    if (i.continues_kept) os::remove_file(i.kept_path);
     return;
   }
   // Put in place whole: the kept record is the old one or this one, never a piece.

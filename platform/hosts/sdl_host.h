@@ -60,14 +60,15 @@ class SdlHost : public Host {
   int hold_last_screen(int status, const std::function<Micros()>& show);
 
   // The run is kept, from the mouse reset on, to be continued later (kept_session_path(),
-  // beside KELVORA_RECORD's record when that is set). This run continues `kept`: its record
-  // starts with the whole of it once resume_session says the replay has caught up, having
-  // played `script_ms` of a script `script_length_ms` long.
-  void continue_session(std::optional<KeptSession> kept);
+  // beside KELVORA_RECORD's record when that is set). This run goes on from `session` (the kept
+  // record, or a recording played in the window when not `is_kept`): its record starts with
+  // the whole of it once resume_session says the replay has caught up, having played
+  // `script_ms` of a script `script_length_ms` long.
+  void continue_session(std::optional<KeptSession> session, bool is_kept = true);
   void resume_session(std::int64_t script_ms, std::int64_t script_length_ms);
   // After the run: `cut` (where it stood, as the record ends with it) when the run was cut and
   // can be continued, which puts this run's record in place of the kept one; empty when the
-  // program ended the run, which drops it (and the record this run continued).
+  // program ended the run, which drops it (and the kept record when this run continued it).
   void end_session(const std::string& cut);
 
   // The host's monotonic clock, which now() reads.

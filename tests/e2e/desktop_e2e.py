@@ -634,6 +634,11 @@ def case_replay(args):
         expected_sounds = rig_sounds(file.read())
 
     with XServer() as x:
+        # A game kept from another run is not the recording's: it stays after the replayed one.
+        kept = os.path.join(x.env["XDG_STATE_HOME"], "kelvora", "session")
+        os.makedirs(os.path.dirname(kept), exist_ok=True)
+        with open(kept, "w") as file:
+            file.write("another game\n")
         sound = os.path.join(args.work, "replay.raw")
         env = dict(x.env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=sound,
                    SDL_DISKAUDIODELAY="11")
@@ -659,6 +664,8 @@ def case_replay(args):
             dismiss(x, window)  # the window that waits at the end
             status, errors = program.finish(20)
             check(status == 4, f"exit after the replayed win ended with {status}: {errors}")
+        with open(kept) as file:
+            check(file.read() == "another game\n", "the replay took the kept game away")
 
     played = speaker_wave.sounds(speaker_wave.read_samples(sound))
     rate = 48000
