@@ -104,11 +104,11 @@ void HeadlessHost::apply(const ScriptedEvent& event, MouseDriver& mouse) {
       break;
     }
     case ScriptedEvent::Kind::key:
-      // On the text screen, a key the program does not read from its console is lost.
+      // On the text screen, a key the program does not read from its console is lost. F1..F3
+      // are the host's own: F2 switches the marks.
       if (shown_ != ShownScreen::graphics || !event.named) break;
       if (host_key(*event.named)) {
         if (*event.named == Key::f2) symbols_ = !symbols_;
-        if (on_host_key_) on_host_key_(*event.named);
       } else if (keyboard_ != nullptr) {
         keyboard_->pressed(*event.named);
       }

@@ -77,9 +77,6 @@ class HeadlessHost final : public Host {
 
   void set_script(EventSource next, CaptureHandler on_capture);
   void set_tone_handler(ToneHandler on_tone) { on_tone_ = std::move(on_tone); }
-  // Receives the script's F1..F3 during graphics, the keys a host handles itself.
-  using HostKeyHandler = std::function<void(Key)>;
-  void set_host_key_handler(HostKeyHandler on_key) { on_host_key_ = std::move(on_key); }
   void set_say_handler(SayHandler on_say) { on_say_ = std::move(on_say); }
 
   // Every tone change so far, when Settings::keep_tones is set; empty otherwise.
@@ -156,7 +153,6 @@ class HeadlessHost final : public Host {
   std::uint64_t presented_version_ = 0;
   ShownScreen shown_ = ShownScreen::text;
   Keyboard* keyboard_ = nullptr;
-  HostKeyHandler on_host_key_;
 };
 
 }  // namespace kelvora::platform
