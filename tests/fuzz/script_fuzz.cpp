@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/frame.h"
-#include "tests/fuzz/invariant.h"
 #include "platform/hosts/rig_script.h"
+#include "tests/fuzz/invariant.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ using kelvora::fuzz::in;
 bool same(const ScriptLine& a, const ScriptLine& b) {
   return a.command == b.command && a.number == b.number && a.x == b.x && a.y == b.y &&
          a.at_position == b.at_position && a.buttons == b.buttons && a.ms == b.ms &&
-         a.file == b.file && a.key == b.key && a.text == b.text;
+         a.file == b.file && a.key == b.key && a.named == b.named && a.text == b.text;
 }
 
 int line_count(std::string_view text) {
@@ -52,11 +52,21 @@ void check_line(const ScriptLine& l) {
       check(!l.text.empty() && l.text.front() != ' ' && l.text.back() != ' ', "a trimmed text");
       for (char c : l.text) check(in(c, ' ', '~'), "printable ASCII");
       break;
-    case Command::key:
-      check(l.key == kelvora::platform::ConsoleInput::kReturn ||
-                l.key == kelvora::platform::ConsoleInput::kBackspace,
-            "Return or Backspace");
+    case Command::key: {
+      // What it types on the console, if anything: Return, Backspace, a space, a digit or a
+      // lower-case letter, each the key the line names.
+      using kelvora::platform::Key;
+      const int code = static_cast<int>(l.named);
+      const bool typed_as_itself =
+          l.named == Key::space || in(code, '0', '9') || in(code, 'a', 'z');
+      if (l.named == Key::enter)
+        check(l.key == kelvora::platform::ConsoleInput::kReturn, "Return types Return");
+      else if (l.named == Key::backspace)
+        check(l.key == kelvora::platform::ConsoleInput::kBackspace, "Backspace types Backspace");
+      else
+        check(l.key == (typed_as_itself ? code : 0), "a key types itself or nothing");
       break;
+    }
     case Command::wait:
       check(in(l.ms, 0, 24 * 60 * 60 * 1000), "MS in range");
       break;
