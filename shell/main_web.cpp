@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aids/aids.h"
+#include "aids/narrator.h"
 #include "platform/hosts/web_host.h"
 #include "platform/keys_table.h"
 #include "platform/picture_rect.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
   kelvora::Context context(*pc);
   kelvora::aids::Aids aids(context);
   const kelvora::aids::AidsInstalled installed(context, aids);
+  kelvora::Narrator narrator(context);
+  aids.follow_with(narrator);
   const int status = kelvora::run_kelvora(context, argc, argv);
   pc->present();  // the last screen, the text screen after graphics, whatever the way out
   host.report_end(status);

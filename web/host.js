@@ -13,6 +13,7 @@ import {
   usableWords,
   withOption,
 } from './options.js';
+import { Narration } from './narration.js';
 import { Screen } from './screen.js';
 import { Speaker } from './speaker.js';
 
@@ -206,6 +207,7 @@ class Page {
       if (!('touch' in doc.body.dataset)) doc.body.dataset.touch = ''; // no restyle a touch
     };
     this.terminal = new Terminal(doc, this.stage);
+    this.narration = new Narration(doc);
     // After the console's own listener: a key a console read took is not the game's too.
     doc.addEventListener('keydown', (event) => this.played(event));
     this.speaker = null;
@@ -259,6 +261,7 @@ class Page {
       // A cleared text screen follows graphics; what is printed on it is the run's outcome.
       closeDisplay: live(() => {
         this.terminal.clear();
+        this.narration.clear(); // the board leaves the tree as it leaves the screen
         run.printed = '';
       }),
       showScreen: live((width, height) => this.screen.resize(width, height)),
@@ -281,6 +284,8 @@ class Page {
       readKeys: (milliseconds, count) =>
         run.live ? this.terminal.readKeys(milliseconds, count) : never(),
       ended: live((status) => this.ended(status)),
+      say: live((text) => this.narration.say(text)),
+      showBoard: live((text) => this.narration.showBoard(text)),
     };
   }
 
@@ -366,6 +371,7 @@ class Page {
     this.stop();
     this.startSpeaker();
     this.terminal.clear();
+    this.narration.clear();
     this.state = 'running';
     // Keys go to the game, not to a control of the bar that started it.
     this.stage.focus({ preventScroll: true });

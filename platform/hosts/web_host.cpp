@@ -93,6 +93,13 @@ EM_ASYNC_JS(int, kelvora_js_read_keys, (int* keys, int capacity, double millisec
   return typed.length;
 });
 EM_JS(void, kelvora_js_ended, (int status), { Module.host.ended(status); });
+EM_JS(void, kelvora_js_say, (const char* text, int length), {
+  Module.host.say(UTF8ToString(text, length));
+});
+// The board's rated lines, one a line: the line's number, guess and rating parted by tabs.
+EM_JS(void, kelvora_js_show_board, (const char* text, int length), {
+  Module.host.showBoard(UTF8ToString(text, length));
+});
 // clang-format on
 
 namespace kelvora::platform {
@@ -294,6 +301,23 @@ void WebHost::read_console(ConsoleInput& input, Micros until) {
   std::array<int, kKeysAtOnce> keys{};
   const int count = kelvora_js_read_keys(keys.data(), static_cast<int>(keys.size()), milliseconds);
   for (int i = 0; i < count; ++i) input.key(keys[static_cast<std::size_t>(i)]);
+}
+
+void WebHost::say(std::string_view sentence) {
+  kelvora_js_say(sentence.data(), static_cast<int>(sentence.size()));
+}
+
+void WebHost::show_board(const std::vector<BoardRow>& rows) {
+  std::string text;
+  for (const BoardRow& row : rows) {
+    text += std::to_string(row.line);
+    text += '\t';
+    text += row.guess;
+    text += '\t';
+    text += row.rating;
+    text += '\n';
+  }
+  kelvora_js_show_board(text.data(), static_cast<int>(text.size()));
 }
 
 void WebHost::report_end(int status) {

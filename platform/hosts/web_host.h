@@ -39,6 +39,11 @@ class WebHost final : public Host {
   void write_error(std::string_view text) override;
   void flush_console() override;
   void read_console(ConsoleInput& input, Micros until) override;
+  // Into the page's live region and its table of the board, for a screen reader; the page's
+  // live mirror of the console already says the text screen.
+  void say(std::string_view sentence) override;
+  bool mirrors_console() const override { return true; }
+  void show_board(const std::vector<BoardRow>& rows) override;
 
   // Tells the page that the program has returned `status`.
   void report_end(int status);

@@ -1,12 +1,22 @@
 // What a screen reader finds in the page over a whole game, read from Chromium's own
 // accessibility tree: the text screen's words in a live region while the text screen shows,
 // none of them while graphics show, and the live region back, with the new run's words, when
-// the game is played again.
+// the game is played again; while graphics show, the sentences of the screen in a live region
+// of their own, the rig's sentences for the same game without the text screen's lines, and the
+// board's rated lines as a table, a row each.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { Player } from './player.mjs';
-import { endStatus, openPage, rigStart, Screen, startBrowser } from './support.mjs';
+import {
+  endStatus,
+  middleOf,
+  openPage,
+  rigStart,
+  runRig,
+  Screen,
+  startBrowser,
+} from './support.mjs';
 
 const INTRO_FIRST = 'Kelvora V1.1,  may 1991.';
 const INTRO_LAST = 'hit return to continue...';
@@ -37,6 +47,29 @@ function named(nodes, text) {
   return nodes.some((node) => !node.ignored && (node.name?.value ?? '').includes(text));
 }
 
+// The rows of the tables in the tree, each the names of its cells (header rows left out).
+function tableRows(nodes) {
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  return nodes
+    .filter((node) => !node.ignored && node.role?.value === 'row')
+    .map((row) => (row.childIds ?? []).map((id) => byId.get(id)))
+    .filter((cells) => cells.every((cell) => cell.role?.value === 'cell'))
+    .map((cells) => cells.map((cell) => cell.name?.value ?? ''));
+}
+
+// Every paragraph the page adds to the sentences' live region, in order.
+function logSentences() {
+  window.said = [];
+  new MutationObserver((changes) => {
+    for (const change of changes) {
+      for (const node of change.addedNodes) window.said.push(node.textContent);
+    }
+  }).observe(document.getElementById('said'), { childList: true });
+}
+
+// The game's calendar time, in the page as on the rig: the same secret.
+const CALENDAR_SECONDS = 1_000_000_000;
+
 async function assertIntroductionLive(page) {
   const nodes = await fullTree(page);
   const regions = liveRegions(nodes).filter(
@@ -57,6 +90,8 @@ after(() => session.close());
 
 test('the text screen in a live region, and out of the tree while graphics show', async () => {
   const { page, context, errors } = await openPage(session);
+  await page.clock.setFixedTime(CALENDAR_SECONDS * 1000);
+  await page.evaluate(logSentences);
   await page.click('#start');
   await page.waitForFunction(
     (last) => document.getElementById('console').textContent.endsWith(last),
@@ -64,25 +99,70 @@ test('the text screen in a live region, and out of the tree while graphics show'
   );
   await assertIntroductionLive(page);
 
+  const introduction = await page.locator('#console').textContent();
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => !document.getElementById('display').hidden);
   const screen = new Screen(page, rig.layout);
+  // Each click with its time, for the rig to play the same game.
+  const clicks = [];
+  const click = screen.click.bind(screen);
+  screen.click = (point) => {
+    clicks.push({ point, at: performance.now() });
+    return click(point);
+  };
   const player = new Player(screen, rig.dialogs);
   await player.startGame();
-  // Through the options phase, "cheat" and its dialog, a rated line and the won display.
+  // Through the options phase, "cheat" and its dialog, a line wrong, a line right and the won
+  // display.
   const checkpoints = [];
   checkpoints.push(await fullTree(page));
   const secret = await player.readSecret();
   checkpoints.push(await fullTree(page));
-  await player.placePegs(1, secret);
+  assert.deepEqual(tableRows(checkpoints.at(-1)), [], 'no table before a line is rated');
+  await player.placePegs(1, [...secret.slice(1), secret[0]]);
+  await player.completeLine();
+  await page.waitForFunction(() => window.said.some((s) => s.startsWith('line 2 ')));
+  checkpoints.push(await fullTree(page));
+  const [rated] = tableRows(checkpoints.at(-1));
+  assert.deepEqual(tableRows(checkpoints.at(-1)), [rated]);
+  await player.placePegs(2, secret);
   await player.completeLine();
   await player.waitForEndButtons();
+  await page.waitForFunction(() => window.said.at(-1) === 'buttons: play again, exit');
   checkpoints.push(await fullTree(page));
   for (const [i, nodes] of checkpoints.entries()) {
     for (const text of [INTRO_FIRST, INTRO_LAST]) {
       assert.ok(!named(nodes, text), `"${text}" is in the tree at checkpoint ${i + 1}`);
     }
   }
+
+  // The same game on the rig: the same calendar time, the introduction's Return, the same
+  // clicks as far apart.
+  const script = ['key return', 'wait 200'];
+  for (const [i, { point, at }] of clicks.entries()) {
+    if (i > 0) script.push(`wait ${Math.max(0, Math.round(at - clicks[i - 1].at) - 40)}`);
+    script.push(`click ${point.join(' ')}`);
+  }
+  const played = runRig([], [...script, 'wait 500'], { time: CALENDAR_SECONDS });
+  assert.deepEqual(played.layout.secret.slice(0, secret.length), secret, 'the same secret');
+  assert.equal(played.layout.solved, 1);
+  // Every sentence once, in order, but the text screen's lines: the console's mirror says them.
+  const textLines = new Set(introduction.split('\n').map((line) => line.trim()));
+  const said = await page.evaluate(() => window.said);
+  assert.deepEqual(said, played.said.filter((sentence) => !textLines.has(sentence)));
+  assert.ok(played.said.includes(INTRO_LAST), 'the rig says the text screen');
+  const end = checkpoints.at(-1);
+  const region = liveRegions(end).filter((r) => r.text.includes('buttons: play again, exit'));
+  assert.equal(region.length, 1, 'the last sentences in one live region');
+  assert.equal(region[0].live, 'polite');
+
+  // A row a rated line, as the rig says it: "line N: guess: rating".
+  const lines = played.said.filter((s) => /^line \d+: /.test(s)).map((s) => s.split(': '));
+  assert.deepEqual(lines.map(([line]) => line), ['line 1', 'line 2']);
+  const rows = lines.map(([line, guess, rating]) => [line.slice(5), guess, rating]);
+  assert.deepEqual(tableRows(end), rows);
+  assert.deepEqual(rated, rows[0]);
+  assert.deepEqual(rows.map((row) => row[2]), [`${secret.length} white`, `${secret.length} black`]);
 
   await player.exit();
   assert.equal(await endStatus(page), '4');

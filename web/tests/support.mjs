@@ -68,18 +68,25 @@ export async function startBrowser() {
 }
 
 // Runs the rig with `args` on a script of `lines`, then a shot and a dump of the screen at the
-// program's next wait for input.
-export function runRig(args, lines) {
+// program's next wait for input; with the sentences it says (--say), one a line. `time` is the
+// calendar time in seconds when the run starts (--time).
+export function runRig(args, lines, { time } = {}) {
   const folder = mkdtempSync(join(tmpdir(), 'kelvora-web-'));
   try {
-    const [script, shot, dump] = ['script', 'shot.png', 'state.json'].map((f) => join(folder, f));
+    const [script, shot, dump, say] = ['script', 'shot.png', 'state.json', 'said'].map((f) =>
+      join(folder, f));
     writeFileSync(script, [...lines, `shot ${shot}`, `dump ${dump}`, ''].join('\n'));
+    const flags = ['--script', script, '--say', say, ...(time === undefined ? [] : ['--time', time])];
     try {
-      execFileSync(RIG, ['--script', script, '--', ...args], { input: '\n', stdio: 'pipe' });
+      execFileSync(RIG, [...flags, '--', ...args], { input: '\n', stdio: 'pipe' });
     } catch (error) {
       if (error.status !== 100) throw error; // 100: the script is used up, as expected
     }
-    return { layout: JSON.parse(readFileSync(dump, 'utf8')), shot: readFileSync(shot) };
+    return {
+      layout: JSON.parse(readFileSync(dump, 'utf8')),
+      shot: readFileSync(shot),
+      said: readFileSync(say, 'utf8').split('\n').slice(0, -1),
+    };
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }

@@ -1,0 +1,41 @@
+// What the program says of the graphics screen, for a screen reader (web_host.cpp: say,
+// show_board): each sentence once, in a polite live region, and the board's rated lines as a
+// table for browse mode. The text screen's lines are the console mirror's, never said here.
+export class Narration {
+  constructor(doc) {
+    this.doc = doc;
+    this.region = doc.getElementById('said');
+    this.board = doc.getElementById('board');
+    this.turn = false;
+  }
+
+  // The sentences of one turn of the program (between two of its waits) stand together in the
+  // region, a paragraph each, in place of the turn's before: a screen reader announces each
+  // added paragraph once, and none is lost to the next before the page is rendered.
+  say(text) {
+    if (!this.turn) {
+      this.turn = true;
+      this.region.replaceChildren();
+      queueMicrotask(() => (this.turn = false));
+    }
+    const paragraph = this.doc.createElement('p');
+    paragraph.textContent = text;
+    this.region.append(paragraph);
+  }
+
+  // A row a line: its number, guess and rating parted by tabs. No rated line, no table.
+  showBoard(text) {
+    const body = this.board.tBodies[0];
+    body.replaceChildren();
+    for (const line of text.split('\n').filter(Boolean)) {
+      const row = body.insertRow();
+      for (const field of line.split('\t')) row.insertCell().textContent = field;
+    }
+    this.board.hidden = body.rows.length === 0;
+  }
+
+  clear() {
+    this.region.replaceChildren();
+    this.showBoard('');
+  }
+}
