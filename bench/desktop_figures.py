@@ -56,10 +56,11 @@ def read_log(path):
                 for kind, *values in (line.split() for line in file)]
 
 
-def latencies(log, presses):
-    """For the given press numbers: from each press's stamp to the first present after it was
-    handled. The stamp is in whole milliseconds and may read up to one later than the present
-    clock, so a quick present can come before it: it counts from when the press was handled."""
+def latencies(log, presses, from_handled=False):
+    """For the given press numbers: from each press's stamp (or, with `from_handled`, from when
+    it was handled, on the present clock) to the first present after it was handled. The stamp
+    is in whole milliseconds and may read up to one later than the present clock, so a quick
+    present can come before it: it counts from when the press was handled."""
     found = []
     press_times = [(ms, handled) for kind, ms, handled in log if kind == "press"]
     if len(press_times) <= max(presses):
@@ -69,7 +70,7 @@ def latencies(log, presses):
         shown = next((ms for kind, ms, _ in log if kind == "present" and ms >= handled), None)
         if shown is None:
             sys.exit(f"no present after press {number}")
-        found.append(shown - pressed)
+        found.append(shown - (handled if from_handled else pressed))
     return found
 
 
@@ -201,8 +202,12 @@ def main():
             starts["kelvora"].append(start_time([args.kelvora], env, log_path))
             starts["bare"].append(start_time([args.bare, "window"], env, log_path))
         blinking, waiting, clicks, keys = kelvora_figures(args, x, env, dump, log_path)
+        # The presses of the holes (place_pegs), handled to presented, with the marks off and on.
+        holes = [2 + 2 * i for i in range(args.clicks)]
+        handled = latencies(read_log(log_path), holes, from_handled=True)
         _, marked_waiting, marked_clicks, _ = kelvora_figures(args, x, env, dump, log_path,
                                                               ["--symbols"])
+        marked_handled = latencies(read_log(log_path), holes, from_handled=True)
         bare_waiting, bare_clicks = bare_figures(args, x, env, log_path)
 
     kelvora_start, bare_start = (statistics.median(starts[k]) for k in ("kelvora", "bare"))
@@ -232,6 +237,9 @@ def main():
           f"({max(marked_clicks):.2f})")
     print(f"  ratio to the marks off {marked_click / kelvora_click:.2f} (target at most 1.2; "
           "press stamps in whole ms)")
+    off, on = statistics.median(handled), statistics.median(marked_handled)
+    print(f"  the press handled to its present, off {off:.3f} ms, on {on:.3f} ms: "
+          f"ratio {on / off:.2f}")
 
 
 if __name__ == "__main__":

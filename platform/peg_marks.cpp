@@ -209,6 +209,18 @@ std::span<const std::int8_t> mark_shape_table() {
 
 void paint_marks(std::span<const PegMark> marks, const MarkView& view, const PixelRect& clip,
                  const MarkCanvas& canvas, std::optional<Point> cursor) {
+  // Only the output pixels that show the cursor's screen pixels need a look at its picture.
+  PixelRect arrow;
+  if (cursor) {
+    const double sx = static_cast<double>(view.picture.w) / view.screen_width;
+    const double sy = static_cast<double>(view.picture.h) / view.screen_height;
+    const int left = view.picture.x + static_cast<int>(std::floor(cursor->x * sx));
+    const int top = view.picture.y + static_cast<int>(std::floor(cursor->y * sy));
+    arrow = {
+        left, top,
+        static_cast<int>(std::ceil((cursor->x + kCursorWidth) * sx)) + 1 - (left - view.picture.x),
+        static_cast<int>(std::ceil((cursor->y + kCursorHeight) * sy)) + 1 - (top - view.picture.y)};
+  }
   auto under_cursor = [&](int x, int y) {
     const Point p =
         screen_point(view.picture, view.screen_width, view.screen_height, x + 0.5, y + 0.5);
@@ -219,8 +231,10 @@ void paint_marks(std::span<const PegMark> marks, const MarkView& view, const Pix
   mark_spans(marks, view, clip, [&](int y, int from, int to, MarkInk ink) {
     std::uint32_t* row = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.pitch;
     const std::uint32_t pixel = ink == MarkInk::black ? canvas.black : canvas.white;
+    const bool near_cursor =
+        y >= arrow.y && y < arrow.y + arrow.h && to > arrow.x && from < arrow.x + arrow.w;
     for (int x = from; x < to; ++x)
-      if (!cursor || !under_cursor(x, y)) row[x] = pixel;
+      if (!near_cursor || !under_cursor(x, y)) row[x] = pixel;
   });
 }
 

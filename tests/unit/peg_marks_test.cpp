@@ -8,12 +8,14 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/colors.h"
+#include "platform/cursor.h"
 #include "platform/peg_marks.h"
 #include "rules/commands.h"
 #include "screen/end_display.h"
@@ -259,6 +261,33 @@ TEST(PegMarks, StandExactlyOnThePegsTheScreenShows) {
     EXPECT_EQ(wins.marked.shots.at("won"),
               with_marks(wins.plain.shots.at("won"), line_pegs(palette(secret[4]), 1, secret)));
   }
+}
+
+// At a scale the window uses, the arrow cursor stays above a mark: no pixel that shows the
+// cursor's ink is inked, and the rest of the mark is.
+TEST(PegMarks, TheCursorStaysAboveAMark) {
+  const platform::MarkView view{{0, 0, 1600, 1200}, 640, 480};  // 2.5 times
+  const std::vector<PegMark> dot = {mark(100, 100, 9, platform::WHITE)};
+  auto painted = [&](std::optional<platform::Point> cursor) {
+    std::vector<std::uint32_t> pixels(1600 * 1200, 7);
+    platform::paint_marks(dot, view, {0, 0, 1600, 1200}, {pixels.data(), 1600, 1, 2}, cursor);
+    return pixels;
+  };
+  const std::vector<std::uint32_t> bare = painted(std::nullopt);
+  const std::vector<std::uint32_t> under = painted(platform::Point{98, 97});
+  int hidden = 0;
+  for (int y = 0; y < 1200; ++y)
+    for (int x = 0; x < 1600; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * 1600 + x);
+      const platform::Point p = platform::screen_point(view.picture, 640, 480, x + 0.5, y + 0.5);
+      const int cx = p.x - 98, cy = p.y - 97;
+      const bool arrow = cx >= 0 && cy >= 0 && cx < platform::kCursorWidth &&
+                         cy < platform::kCursorHeight &&
+                         platform::cursor_ink(cx, cy) != platform::CursorInk::kClear;
+      EXPECT_EQ(under[i], arrow ? 7u : bare[i]) << x << ", " << y;
+      hidden += arrow && bare[i] == 1;
+    }
+  EXPECT_GT(hidden, 0);  // the cursor did lie over the mark
 }
 
 TEST(PegMarks, TheScriptsF2SwitchesThemAndTheProgramNeverSeesIt) {
