@@ -525,11 +525,13 @@ function wireOptions(doc, page) {
     const typing = event.type === 'input' ? target : null;
     if (target === args) {
       if (event.type === 'change') take(splitWords(args.value));
-    } else if (target.type === 'number') {
-      take(withOption(words, letter, target.value.trim()), typing);
     } else if (target === cone) {
       take([...words.filter((w) => !w.startsWith('--speaker=')), ...(cone.checked ? [CONE] : [])]);
-    } else if (target.type === 'checkbox') take(withOption(words, letter, target.checked));
+    } else if (target.id.startsWith('opt-')) {
+      // An option of the program; the page's own boxes (the marks') are none.
+      const value = target.type === 'number' ? target.value.trim() : target.checked;
+      take(withOption(words, letter, value), typing);
+    }
   };
   form.addEventListener('input', changed);
   form.addEventListener('change', changed);

@@ -81,6 +81,7 @@ describe('the options form', () => {
       [() => page.fill('#opt-h', '25'), '-x -h25 foo -m -c4'],
       [() => page.uncheck('#opt-m'), '-x -h25 foo -c4'],
       [() => page.check('#opt-e'), '-x -h25 foo -c4 -e'],
+      [() => page.check('#symbols'), '-x -h25 foo -c4 -e'], // the page's own box
       [() => page.fill('#args', '-v7 -a'), '-v7 -a'],
     ];
     for (const [change, args] of steps) {
