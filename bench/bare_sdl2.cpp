@@ -1,7 +1,8 @@
 // bare_sdl2: the least an SDL2 program does for a window, the yardstick of the desktop figures
 // (bench/desktop_figures.py).
 //
-//   bare_sdl2 window   a 1280 x 960 window with a renderer, cleared and presented, then
+//   bare_sdl2 window   a 1280 x 960 window with a renderer (accelerated where SDL has one),
+//                      cleared and presented, then
 //                      waiting for its events until it is closed
 //   bare_sdl2 click    the same, and after every left press a 640 x 480 texture filled with a
 //                      new colour, drawn over the whole window and presented
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
       window == nullptr
           ? nullptr
           : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // Where SDL has no accelerated renderer (the Windows build has only the software one).
+  if (renderer == nullptr && window != nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) return 3;
   SDL_Texture* texture =
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, 640, 480);
