@@ -9,9 +9,10 @@ Cases:
              prefix, standard error naming it; the window's size and place are kept in the
              prefix's roaming application-data folder (Kelvora\\window), written whole, and the
              next run opens the window there; the folders are left as they were
-  sound      the probe's beep and win tune through SDL's disk driver, paced as a sound card
-             is: the beep's seven bursts of 5 ms, each half-cycle whole, as the native program
-             renders them; the win tune in one piece with no half-cycle cut short
+  sound      the probe's beep and win tune through SDL's disk driver at its own pace: the
+             beep's seven bursts of 5 ms, each half-cycle whole, as the native program renders
+             them; the win tune in one piece with no half-cycle cut short (SDL's disk driver
+             paced slower with SDL_DISKAUDIODELAY writes no file under Wine here)
   installer  the installer, run silently (/S), puts the program, its notices and licences and
              an uninstaller in the user's programs folder and a Start menu entry; the entry's
              target starts the game, whose window closes with status 0; the uninstaller takes
@@ -143,13 +144,14 @@ def comes_back_at(args, x, geometry):
 
 
 def case_sound(args):
-    samples, found = record(args, "beep", "beep.raw", paced=True)
+    samples, found = record(args, "beep", "beep.raw")
     check_bursts(samples, found, "the beep")
     for burst in found:
         check_half_cycles(burst, "beep", "the beep")
-    # The win tune in one piece, no half-cycle cut short. Under Wine its later steps come up
-    # to some 60 ms late, as they do on Linux at the driver's own pace (sdl_host_e2e.py sound).
-    _, found = record(args, "win", "win.raw", paced=True)
+    # The win tune in one piece, no half-cycle cut short. At the driver's own pace (6.7 % more
+    # samples a second than real time) its later steps come up to some 60 ms late, as on Linux
+    # (sdl_host_e2e.py sound).
+    _, found = record(args, "win", "win.raw")
     check(len(found) == 1, f"the win tune has a gap: {len(found)} pieces")
     check_half_cycles(found[0], "win", "the win tune", slack_ms=100)
     length = (found[0]["end"] - found[0]["start"]) * 1000 / SAMPLE_RATE
