@@ -19,9 +19,8 @@ import { Speaker } from './speaker.js';
 
 const STORED_OPTIONS = 'kelvora.args';
 const STORED_SOUND = 'kelvora.sound';
-const STORED_MARKS = 'kelvora.symbols';
-// The page's own keys, never the program's: F1 the keys list, F2 the marks.
-const HOST_KEYS = new Set(['F1', 'F2']);
+// The page's own keys, never the program's: F1 the keys list, F2 the marks, F3 the sentences.
+const HOST_KEYS = new Set(['F1', 'F2', 'F3']);
 // Keys that would scroll the page; while a game runs they are the game's.
 const SCROLL_KEYS = new Set([' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp',
   'PageDown', 'Home', 'End']);
@@ -566,17 +565,20 @@ function wireSound(doc, page) {
 
 // The pegs' marks beyond colour: the options form's box or F2, as on the desktop, switches them;
 // the choice is remembered.
-function wireMarks(doc, screen) {
-  const box = doc.getElementById('symbols');
-  box.checked = localStorage.getItem(STORED_MARKS) === 'on';
+// A box of the options form that a key toggles too, remembered as kelvora.<its id>; unless
+// remembered, it starts as index.html has it: the marks off, the sentences on.
+function wireSwitch(doc, id, key, set) {
+  const box = doc.getElementById(id);
+  const stored = `kelvora.${id}`;
+  box.checked = (localStorage.getItem(stored) ?? (box.checked ? 'on' : 'off')) === 'on';
   const apply = () => {
-    localStorage.setItem(STORED_MARKS, box.checked ? 'on' : 'off');
-    screen.setMarks(box.checked);
+    localStorage.setItem(stored, box.checked ? 'on' : 'off');
+    set(box.checked);
   };
-  screen.setMarks(box.checked);
+  set(box.checked);
   box.addEventListener('change', apply);
   doc.addEventListener('keydown', (event) => {
-    if (event.key !== 'F2' || event.ctrlKey || event.metaKey || event.altKey) return;
+    if (event.key !== key || event.ctrlKey || event.metaKey || event.altKey) return;
     event.preventDefault();
     if (event.repeat) return;
     box.checked = !box.checked;
@@ -624,7 +626,8 @@ export function startPage(doc) {
   const page = new Page(doc);
   wireOptions(doc, page);
   wireSound(doc, page);
-  wireMarks(doc, page.screen);
+  wireSwitch(doc, 'symbols', 'F2', (on) => page.screen.setMarks(on));
+  wireSwitch(doc, 'speech', 'F3', (on) => page.narration.speak(on));
   wireFullscreen(doc, page.stage);
   wireRunning(doc, page);
   wireKeysTable(doc);

@@ -7,12 +7,20 @@ export class Narration {
     this.region = doc.getElementById('said');
     this.board = doc.getElementById('board');
     this.turn = false;
+    this.on = true;
+  }
+
+  // Off, the sentences go unsaid (F3); the board stays.
+  speak(on) {
+    this.on = on;
+    if (!on) this.region.replaceChildren();
   }
 
   // The sentences of one turn of the program (between two of its waits) stand together in the
   // region, a paragraph each, in place of the turn's before: a screen reader announces each
   // added paragraph once, and none is lost to the next before the page is rendered.
   say(text) {
+    if (!this.on) return;
     if (!this.turn) {
       this.turn = true;
       this.region.replaceChildren();
