@@ -527,7 +527,7 @@ function wireOptions(doc, page) {
     } else if (target === cone) {
       take([...words.filter((w) => !w.startsWith('--speaker=')), ...(cone.checked ? [CONE] : [])]);
     } else if (target.id.startsWith('opt-')) {
-      // An option of the program; the page's own boxes (the marks') are none.
+      // An option of the program; the page's own boxes (the marks', the sentences') are none.
       const value = target.type === 'number' ? target.value.trim() : target.checked;
       take(withOption(words, letter, value), typing);
     }

@@ -3,7 +3,8 @@
 // none of them while graphics show, and the live region back, with the new run's words, when
 // the game is played again; while graphics show, the sentences of the screen in a live region
 // of their own, the rig's sentences for the same game without the text screen's lines, and the
-// board's rated lines as a table, a row each.
+// board's rated lines as a table, a row each; F3 or the options form's box switches the
+// sentences off and on, and the page remembers which.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -16,6 +17,7 @@ import {
   runRig,
   Screen,
   startBrowser,
+  startProgram,
 } from './support.mjs';
 
 const INTRO_FIRST = 'Kelvora V1.1,  may 1991.';
@@ -176,6 +178,36 @@ test('the text screen in a live region, and out of the tree while graphics show'
     INTRO_LAST,
   );
   await assertIntroductionLive(page);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('F3 and the options form switch the sentences off and on, remembered', async () => {
+  const { page, context, errors } = await openPage(session);
+  await page.evaluate(logSentences);
+  const box = page.locator('#speech');
+  assert.equal(await box.isChecked(), true, 'on at first');
+  await startProgram(page);
+  const player = new Player(new Screen(page, rig.layout), rig.dialogs);
+  await player.startGame();
+  await page.waitForFunction(() => window.said.some((s) => s.startsWith('line 1 ')));
+  await page.keyboard.press('F3');
+  assert.equal(await box.isChecked(), false, 'F3 unchecks the box');
+  assert.equal(await page.locator('#said').textContent(), '', 'nothing left to read');
+  const before = await page.evaluate(() => window.said.length);
+  await player.pick(rig.layout.palette[1]);
+  await page.click('#bar summary');
+  await box.check();
+  await player.pick(rig.layout.palette[2]);
+  await page.waitForFunction((n) => window.said.length > n, before);
+  const after = await page.evaluate((n) => window.said.slice(n), before);
+  assert.deepEqual(after.map((s) => s.split(', ')[1]), ['3 of 8'], `said: ${after}`);
+  await page.keyboard.press('F3');
+  assert.equal(await page.evaluate(() => localStorage.getItem('kelvora.speech')), 'off');
+
+  const again = await context.newPage();
+  await again.goto(session.url);
+  assert.equal(await again.locator('#speech').isChecked(), false, 'off is remembered');
   assert.deepEqual(errors, []);
   await context.close();
 });
