@@ -1,12 +1,13 @@
 // What the program says of the graphics screen, for a screen reader (web_host.cpp: say,
 // show_board): each sentence once, in a polite live region, and the board's rated lines as a
 // table for browse mode. The text screen's lines are the console mirror's, never said here.
+const KEPT = 20; // sentences
+
 export class Narration {
   constructor(doc) {
     this.doc = doc;
     this.region = doc.getElementById('said');
     this.board = doc.getElementById('board');
-    this.turn = false;
     this.on = true;
   }
 
@@ -16,19 +17,15 @@ export class Narration {
     if (!on) this.region.replaceChildren();
   }
 
-  // The sentences of one turn of the program (between two of its waits) stand together in the
-  // region, a paragraph each, in place of the turn's before: a screen reader announces each
-  // added paragraph once, and none is lost to the next before the page is rendered.
+  // A paragraph a sentence, added after the ones before: a screen reader announces each added
+  // paragraph once. Only the last few stay, more than the program says between two renderings
+  // of the page, so none goes before the screen reader has seen it.
   say(text) {
     if (!this.on) return;
-    if (!this.turn) {
-      this.turn = true;
-      this.region.replaceChildren();
-      queueMicrotask(() => (this.turn = false));
-    }
     const paragraph = this.doc.createElement('p');
     paragraph.textContent = text;
     this.region.append(paragraph);
+    if (this.region.childElementCount > KEPT) this.region.firstElementChild.remove();
   }
 
   // A row a line: its number, guess and rating parted by tabs. No rated line, no table.

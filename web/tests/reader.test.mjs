@@ -157,6 +157,7 @@ test('the text screen in a live region, and out of the tree while graphics show'
   const region = liveRegions(end).filter((r) => r.text.includes('buttons: play again, exit'));
   assert.equal(region.length, 1, 'the last sentences in one live region');
   assert.equal(region[0].live, 'polite');
+  assert.ok(region[0].text.endsWith(said.slice(-5).join('')), 'the last ones still there, in order');
 
   // A row a rated line, as the rig says it: "line N: guess: rating".
   const lines = played.said.filter((s) => /^line \d+: /.test(s)).map((s) => s.split(': '));
