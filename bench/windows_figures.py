@@ -7,7 +7,9 @@ the bare SDL2 program built the same way (static, with the same SDL2), in one ru
 (which makes the Wine prefix and runs this with the Windows programs' wrappers). One figure is
 taken differently: a Windows program's monotonic clock is Wine's, not this one's, so the start
 is timed from exec to the moment the first present's line appears in the present log, on this
-side's clock, looked at every millisecond. The CPU figures are the program's own process:
+side's clock, looked at every millisecond. Each start is of the program alone: the wrappers'
+first steps (asking for the X display's desktop, removing a kept window's place) are done
+before the clock starts. The CPU figures are the program's own process:
 Wine's server, which carries the window system's messages, is a process of its own.
 """
 
@@ -25,6 +27,11 @@ def start_time_seen(command, env, log_path):
     """Seconds from exec until the first present's line is in the log."""
     if os.path.exists(log_path):
         os.remove(log_path)
+    with open(command[0]) as wrapper:
+        steps = wrapper.read().splitlines()
+    # The wrapper's steps before its exec, then the exec alone, timed.
+    subprocess.run(["sh", "-c", "\n".join(steps[1:-1])], env=env, check=True)
+    command = ["sh", "-c", steps[-1], "sh", *command[1:]]
     started = time.monotonic()
     process = subprocess.Popen(command, env=dict(env, KELVORA_PRESENT_LOG=log_path),
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

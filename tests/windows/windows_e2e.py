@@ -93,8 +93,9 @@ def case_files(args):
 
 
 def files_kept(args, pictures, place):
-    for old in glob.glob(os.path.join(pictures, "kelvora-*.png")):
-        os.remove(old)
+    for old in [place, *glob.glob(os.path.join(pictures, "kelvora-*.png"))]:
+        if os.path.exists(old):
+            os.remove(old)
     # No window manager: the program's window is placed and sized as it asks.
     with XServer() as x:
         program, window, intro = start_on_the_introduction(args, x, [args.kelvora])
