@@ -25,9 +25,17 @@ PixelRect clipped(const PixelRect& a, const PixelRect& b) {
 PixelRect changed_rect(const std::uint8_t* before, const std::uint8_t* after, int width,
                        int height) {
   const auto row_size = static_cast<std::size_t>(width);
+  // Eight bytes at a time: the web program's C library compares a byte at a time.
   auto row_differs = [&](int y) {
-    const std::size_t at = static_cast<std::size_t>(y) * row_size;
-    return std::memcmp(before + at, after + at, row_size) != 0;
+    const std::uint8_t* a = before + static_cast<std::size_t>(y) * row_size;
+    const std::uint8_t* b = after + static_cast<std::size_t>(y) * row_size;
+    std::size_t i = 0;
+    for (std::uint64_t x = 0, z = 0; i + 8 <= row_size; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&z, b + i, 8);
+      if (x != z) return true;
+    }
+    return std::memcmp(a + i, b + i, row_size - i) != 0;
   };
   int top = 0, bottom = height;
   while (top < height && !row_differs(top)) ++top;

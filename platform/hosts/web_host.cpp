@@ -184,7 +184,11 @@ void WebHost::present(const Frame& frame) {
   if (shown_pixels_.size() == count && *frame.palette == shown_palette_)
     changed = changed_rect(shown_pixels_.data(), frame.pixels, frame.width, frame.height);
   if (!changed.empty()) {
-    shown_pixels_.assign(frame.pixels, frame.pixels + count);
+    if (shown_pixels_.size() != count) shown_pixels_.resize(count);
+    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+      const auto at = static_cast<std::size_t>(y) * frame.width + changed.x;
+      std::copy_n(frame.pixels + at, changed.w, shown_pixels_.begin() + at);
+    }
     shown_palette_ = *frame.palette;
     const auto colors = rgba_palette(shown_palette_);
     rgba_.resize(static_cast<std::size_t>(changed.w) * static_cast<std::size_t>(changed.h));
