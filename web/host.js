@@ -216,6 +216,7 @@ class Page {
     this.latest = null; // the instance loaded last, which answers the page's questions
     this.onLoad = () => {};
     this.stopAwaitingStart = () => {};
+    this.marksAsked = () => {};
   }
 
   get state() {
@@ -252,10 +253,12 @@ class Page {
     const live = (call) => (...args) => (run.live ? call(...args) : undefined);
     const never = () => new Promise(() => {});
     return {
-      openDisplay: live((...display) => {
+      // With the host word --symbols among the options, the marks are on for this run.
+      openDisplay: live((width, height, arrow, shapes, marksOn) => {
         this.input.clear(); // nothing from an earlier run
         this.terminal.hide();
-        return this.screen.open(...display);
+        if (marksOn) this.marksAsked();
+        return this.screen.open(width, height, arrow, shapes);
       }),
       // A cleared text screen follows graphics; what is printed on it is the run's outcome.
       closeDisplay: live(() => {
@@ -563,10 +566,9 @@ function wireSound(doc, page) {
   });
 }
 
-// The pegs' marks beyond colour: the options form's box or F2, as on the desktop, switches them;
-// the choice is remembered.
 // A box of the options form that a key toggles too, remembered as kelvora.<its id>; unless
-// remembered, it starts as index.html has it: the marks off, the sentences on.
+// remembered, it starts as index.html has it: the marks off, the sentences on. Returns what
+// turns it on for the run alone, without remembering it.
 function wireSwitch(doc, id, key, set) {
   const box = doc.getElementById(id);
   const stored = `kelvora.${id}`;
@@ -584,6 +586,10 @@ function wireSwitch(doc, id, key, set) {
     box.checked = !box.checked;
     apply();
   });
+  return () => {
+    box.checked = true;
+    set(true);
+  };
 }
 
 // The button, or Alt+Enter as on the desktop, shows the stage alone on the whole screen;
@@ -626,7 +632,7 @@ export function startPage(doc) {
   const page = new Page(doc);
   wireOptions(doc, page);
   wireSound(doc, page);
-  wireSwitch(doc, 'symbols', 'F2', (on) => page.screen.setMarks(on));
+  page.marksAsked = wireSwitch(doc, 'symbols', 'F2', (on) => page.screen.setMarks(on));
   wireSwitch(doc, 'speech', 'F3', (on) => page.narration.speak(on));
   wireFullscreen(doc, page.stage);
   wireRunning(doc, page);

@@ -32,11 +32,12 @@
 
 // clang-format off
 EM_JS(int, kelvora_js_open_display, (int width, int height, const void* cursor, int cursor_width,
-                                    int cursor_height, const void* shapes, int shapes_size), {
+                                    int cursor_height, const void* shapes, int shapes_size,
+                                    int marks_on), {
   const arrow = new ImageData(new Uint8ClampedArray(
       HEAPU8.slice(cursor, cursor + cursor_width * cursor_height * 4).buffer), cursor_width);
-  return Module.host.openDisplay(width, height, arrow,
-                                 HEAP8.slice(shapes, shapes + shapes_size)) ? 1 : 0;
+  return Module.host.openDisplay(width, height, arrow, HEAP8.slice(shapes, shapes + shapes_size),
+                                 marks_on !== 0) ? 1 : 0;
 });
 EM_JS(void, kelvora_js_close_display, (), { Module.host.closeDisplay(); });
 EM_JS(void, kelvora_js_show_screen, (int width, int height), {
@@ -143,7 +144,8 @@ bool WebHost::open_display(int width, int height) {
   constexpr auto cursor = cursor_rgba();
   const std::span<const std::int8_t> shapes = mark_shape_table();
   display_open_ = kelvora_js_open_display(width, height, cursor.data(), kCursorWidth, kCursorHeight,
-                                          shapes.data(), static_cast<int>(shapes.size())) != 0;
+                                          shapes.data(), static_cast<int>(shapes.size()),
+                                          settings_.symbols ? 1 : 0) != 0;
   shown_any_ = false;
   shown_pixels_.clear();
   shown_screen_ = ShownScreen::graphics;

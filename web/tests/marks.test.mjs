@@ -107,3 +107,14 @@ test('F2 and the form switch the marks, which stand on the pegs and are remember
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('the host word --symbols in the address turns them on for the run, not for good', async () => {
+  const { page, context, errors } = await openPage(session, '?args=--symbols');
+  await startProgram(page);
+  await new Player(new Screen(page, rig.layout), rig.dialogs).startGame();
+  await page.waitForFunction(() => !document.getElementById('marks').hidden);
+  assert.equal(await page.locator('#symbols').isChecked(), true);
+  assert.equal(await page.evaluate(() => localStorage.getItem('kelvora.symbols')), null);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
