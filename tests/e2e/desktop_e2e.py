@@ -408,14 +408,6 @@ def shows(x, window, picture, what, seconds=5):
         time.sleep(0.1)
 
 
-def close_and_errors(args, x, window, program):
-    """Closes the window; the program's standard error, once it has ended with status 0."""
-    subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
-    status, errors = program.finish()
-    check(status == 0, f"a close request ended the run with status {status}: {errors}")
-    return errors
-
-
 def case_continue(args):
     require("Xvfb", "xdotool", "import", "convert")
     flags = ["-c6", "-v4"]
@@ -436,7 +428,7 @@ def case_continue(args):
         # Closed at the introduction, before the mouse reset, it cuts nothing.
         ordinary = Child([args.kelvora, *flags], x.env)
         with ordinary:
-            errors = close_and_errors(args, x, x.find_window("Kelvora"), ordinary)
+            errors = close_ends_with_zero(args, x, x.find_window("Kelvora"), ordinary)
         check("a game that was cut is kept; kelvora --continue goes on with it" in errors,
               f"an ordinary start did not say a game is kept: {errors!r}")
 
@@ -510,7 +502,7 @@ def case_continue(args):
         damaged = Child([args.kelvora, "--continue"], x.env)
         with damaged:
             damaged.expect("Kelvora V1.1")
-            errors = close_and_errors(args, x, x.find_window("Kelvora"), damaged)
+            errors = close_ends_with_zero(args, x, x.find_window("Kelvora"), damaged)
         check("cannot be continued: it was cut short" in errors and "a new game starts" in errors,
               f"a damaged record was not refused in words: {errors!r}")
 def case_keys(args):

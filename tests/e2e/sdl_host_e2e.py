@@ -75,9 +75,11 @@ def capture_equals(x, window, framebuffer, step, name, work):
 
 
 def close_ends_with_zero(args, x, window, probe):
+    """Closes the window; the program's standard error, once it has ended with status 0."""
     subprocess.run([args.close_request, window], env=x.env, check=True, timeout=10)
     status, errors = probe.finish()
     check(status == 0, f"a close request ended the run with status {status}: {errors}")
+    return errors
 
 
 def case_window(args):
