@@ -14,10 +14,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "aids/aids.h"
@@ -61,6 +63,8 @@ class Narrator final : public aids::Follower {
   std::array<std::string, platform::TextScreen::kRows> said_rows_;
   bool graphics_said_ = false;  // the title and palette, once graphics are on
   places::Screen screen_ = places::Screen::none;
+  // The frame and screen last looked at: nothing new can be said until one of them changes.
+  std::optional<std::pair<std::uint64_t, places::Screen>> looked_at_;
   std::optional<OpenDialog> said_dialog_;
   std::array<bool, 4> radios_{};
   // The line in play when last seen (0 between games), its holes' colours, the palette entry
