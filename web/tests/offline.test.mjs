@@ -116,7 +116,8 @@ test('a new build takes over at the next load, and only its files are kept', asy
   writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Kelvora', '<title>Kelvora 2'));
   const worker = join(copy.folder, 'service-worker.js');
   const source = readFileSync(worker, 'utf8');
-  writeFileSync(worker, source.replace(/const VERSION = '[^']*'/, "const VERSION = 'next'"));
+  // The built worker is minified, its version written without blanks or in either quotes.
+  writeFileSync(worker, source.replace(/VERSION\s*=\s*(['"])[^'"]*\1/, "VERSION='next'"));
   await page.reload();
   assert.equal(await page.title(), 'Kelvora 2');
   let stored = [];
