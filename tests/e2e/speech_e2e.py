@@ -29,6 +29,7 @@ from ssip_server import SsipServer  # noqa: E402
 from x_session import PROGRAM_OPTIONS, XServer, require, run_command_line  # noqa: E402
 
 FLAGS = ["-c6", "-v4"]
+STEP_MS = 20  # the length of a mouse or key line in a rig script
 DIES_AFTER = 20  # sentences: past the options phase, before the first line is rated
 
 STOPPED = "Kelvora: speech stopped: the speech server did not take a sentence"
@@ -88,26 +89,31 @@ def keys_game(args, x):
 
 def rig_sentences(args, recorded, pressed):
     """What the rig says of the same keys game, one sentence a line: the keys at the times the
-    window had them, the one that started the game ("return", the record's first press) at
-    the moment the record has, and the calendar the record names, so the secret is the same.
+    window had them, the one that started the game ("return") when the record has its click
+    released, and the calendar the record names, so the secret is drawn in the same second.
     The introduction is answered with Return at once, as standard input does in the window."""
     with open(recorded) as file:
         record = file.read()
     command = re.search(r"^#   kelvora-rig --script FILE --time (\d+) -- (.*)$", record, re.M)
     check(command is not None, f"no replay command at the top of the record:\n{record[:400]}")
-    started = 0
+    # The record's lines are due one after another, each mouse line lasting a step; the game
+    # starts, and its secret is drawn, as the release of the first click is handed in.
+    started, due = None, 0
     for line in record.splitlines():
-        if line.startswith("press"):
-            break
         if line.startswith("wait "):
-            started += int(line.split()[1])
+            due += int(line.split()[1])
+        elif line.split()[:1] in (["move"], ["press"], ["release"]):
+            if line.startswith("release") and started is None:
+                started = due
+            due += STEP_MS
+    check(started is not None, f"no click in the record:\n{record[:400]}")
     start_at = next(at for name, at in pressed if name == "return")
-    lines, now = ["key return"], 0
+    lines, now = ["key return"], STEP_MS
     for name, at in pressed:
         due = started + round((at - start_at) * 1000)
-        check(due > now, f"the key {name} would come before the mouse reset in the rig")
+        check(due >= now, f"the key {name} would come before the mouse reset in the rig")
         lines += [f"wait {due - now}", f"key {name}"]
-        now = due
+        now = due + STEP_MS
     lines.append("wait 3000")  # the win tune, then the end display waits
     script = os.path.join(args.work, "keys.rig")
     with open(script, "w") as file:
