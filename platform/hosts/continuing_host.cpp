@@ -11,8 +11,8 @@ ContinuingHost::ContinuingHost(Host& live, std::int64_t calendar_start,
                                HeadlessHost::EventSource events,
                                std::function<bool(Micros)> arrived)
     : live_host_(live),
-      replay_({.calendar_start = calendar_start, .hands_over_at_end = true}, no_input_,
-              held_output_, held_output_),
+      replay_({.calendar_start = calendar_start, .hands_over_at_end = true},
+              std::make_unique<HeadlessHost::NoConsole>()),
       arrived_(std::move(arrived)) {
   replay_.set_script(std::move(events), [](const ScriptedEvent&) {});
 }
@@ -23,8 +23,7 @@ bool ContinuingHost::go_live_if_done(MouseDriver* mouse) {
   if (!arrived_(replay_.now() - reset_at_)) throw ContinueRefused{};
   live_ = true;
   shift_ = live_host_.now() - replay_.now();
-  const std::string held = held_output_.str();
-  if (!held.empty()) live_host_.write_console(held);
+  if (!held_output_.empty()) live_host_.write_console(held_output_);
   live_host_.flush_console();
   if (mouse != nullptr) live_host_.move_pointer(mouse->x(), mouse->y());
   if (last_frame_) live_host_.present(*last_frame_);
@@ -87,7 +86,7 @@ std::int64_t ContinuingHost::calendar_time() {
 
 void ContinuingHost::write_console(std::string_view text) {
   if (live_) return live_host_.write_console(text);
-  held_output_ << text;
+  held_output_ += text;
 }
 
 void ContinuingHost::write_error(std::string_view text) {

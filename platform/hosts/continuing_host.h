@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/host.h"
@@ -67,8 +66,7 @@ class ContinuingHost final : public Host {
   bool go_live_if_done(MouseDriver* mouse);
 
   Host& live_host_;
-  std::istringstream no_input_;
-  std::ostringstream held_output_;
+  std::string held_output_;
   HeadlessHost replay_;
   std::function<bool(Micros)> arrived_;
   Micros reset_at_ = 0;  // the virtual clock at the mouse reset, where the script starts

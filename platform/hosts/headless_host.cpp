@@ -14,8 +14,7 @@
 #include "platform/hosts/headless_host.h"
 
 #include <algorithm>
-#include <istream>
-#include <ostream>
+#include <utility>
 
 #include "platform/colors.h"
 #include "platform/keys_table.h"
@@ -29,9 +28,8 @@ constexpr int kButtons[] = {MouseDriver::kLeft, MouseDriver::kRight, MouseDriver
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(Settings settings, std::istream& in, std::ostream& out,
-                           std::ostream& err)
-    : settings_(settings), in_(in), out_(out), err_(err), symbols_(settings.host.symbols) {}
+HeadlessHost::HeadlessHost(Settings settings, std::unique_ptr<Console> console)
+    : settings_(settings), console_(std::move(console)), symbols_(settings.host.symbols) {}
 
 void HeadlessHost::set_script(EventSource next, CaptureHandler on_capture) {
   source_ = std::move(next);
@@ -191,16 +189,15 @@ std::int64_t HeadlessHost::calendar_time() {
 }
 
 void HeadlessHost::write_console(std::string_view text) {
-  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  console_->write(text);
 }
 
 void HeadlessHost::write_error(std::string_view text) {
-  err_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  err_.flush();
+  console_->write_error(text);
 }
 
 void HeadlessHost::flush_console() {
-  out_.flush();
+  console_->flush();
 }
 
 bool HeadlessHost::typing_next() const {
@@ -214,13 +211,6 @@ bool HeadlessHost::typing_next() const {
     default:
       return false;
   }
-}
-
-std::string HeadlessHost::line_of_input() {
-  std::string line;
-  std::getline(in_, line);
-  if (!in_.eof()) line += '\n';
-  return line;
 }
 
 // One key at a time, so that the PC shows it before the next step: a shot after a key sees
@@ -250,7 +240,7 @@ void HeadlessHost::read_console(ConsoleInput& input, Micros until) {
       return;
     }
   }
-  input.input(line_of_input());
+  input.input(console_->line());
 }
 
 }  // namespace kelvora::platform

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,27 @@ class HeadlessHost final : public Host {
   // Receives each sentence the program says, as it is said.
   using SayHandler = std::function<void(std::string_view)>;
 
+  // The console of a run with no window: standard input a line at a time, and its outputs.
+  class Console {
+   public:
+    virtual ~Console() = default;
+    // The next line of input with its '\n' (the last line may have none); empty at the end.
+    virtual std::string line() = 0;
+    virtual void write(std::string_view text) = 0;
+    virtual void write_error(std::string_view text) = 0;  // written through at once
+    virtual void flush() = 0;
+  };
+  // No input, and what is written dropped: the console of a replay that another host stands in
+  // front of.
+  class NoConsole final : public Console {
+   public:
+    std::string line() override { return ""; }
+    void write(std::string_view) override {}
+    void write_error(std::string_view) override {}
+    void flush() override {}
+  };
+
+  HeadlessHost(Settings settings, std::unique_ptr<Console> console);
   // Console output goes to `out`, error lines to `err`; console reads take `in`.
   HeadlessHost(Settings settings, std::istream& in, std::ostream& out, std::ostream& err);
 
@@ -122,7 +144,6 @@ class HeadlessHost final : public Host {
   bool step_due(Micros by) const;
   // Whether the next step that is neither a pause nor a capture types a key.
   bool typing_next() const;
-  std::string line_of_input();
   void start_script();
   // Applies every step due by now; captures only when `take_captures`. True if any was.
   bool apply_due(MouseDriver& mouse, bool take_captures);
@@ -131,9 +152,7 @@ class HeadlessHost final : public Host {
   void finish_step(Micros at);
 
   Settings settings_;
-  std::istream& in_;
-  std::ostream& out_;
-  std::ostream& err_;
+  std::unique_ptr<Console> console_;
 
   Micros now_ = 0;
   EventSource source_;

@@ -11,7 +11,7 @@ namespace kelvora::platform {
 PlaybackHost::PlaybackHost(Host& live, std::int64_t calendar_start,
                            HeadlessHost::EventSource events, std::function<void(Micros)> taken_over)
     : live_host_(live),
-      recording_({.calendar_start = calendar_start}, no_input_, no_output_, no_output_),
+      recording_({.calendar_start = calendar_start}, std::make_unique<HeadlessHost::NoConsole>()),
       taken_over_(std::move(taken_over)),
       base_live_(live.now()) {
   recording_.set_script(std::move(events), [](const ScriptedEvent&) {});

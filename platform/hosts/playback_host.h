@@ -13,7 +13,6 @@
 
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/host.h"
@@ -77,8 +76,6 @@ class PlaybackHost final : public Host {
   void wait_live(std::optional<Micros> until);
 
   Host& live_host_;
-  std::istringstream no_input_;
-  std::ostringstream no_output_;
   HeadlessHost recording_;
   std::function<void(Micros)> taken_over_;
   Keyboard* program_keyboard_ = nullptr;
