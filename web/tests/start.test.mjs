@@ -108,13 +108,15 @@ describe('a program that cannot load says so in a plain sentence', () => {
 
 test('an error during play ends the run with a plain sentence', async () => {
   // The speaker's call into the page fails once the test says so, as a trap in the program
-  // would: the next error beep stops the run.
+  // would: the next error beep stops the run. (The glue is minified; the host's method names
+  // are all that stays of it as written.)
   const prepare = (context) =>
     context.route('**/kelvora.js', async (route) => {
       const response = await route.fetch();
+      const trap = '(() => { throw new WebAssembly.RuntimeError("unreachable"); })()';
       const body = (await response.text()).replace(
-        'function kelvora_js_tone(at_micros,hz){',
-        '$&if(globalThis.kelvoraFault)throw new WebAssembly.RuntimeError("unreachable");',
+        '.host.tone(',
+        `.host[globalThis.kelvoraFault ? ${trap} : 'tone'](`,
       );
       assert.notEqual(body, await response.text(), 'the call to patch is there');
       await route.fulfill({ response, body });
