@@ -1,6 +1,8 @@
 // IndexedImage, a picture of 16-colour numbers with the palette that shows them, and its PNG
 // file form: written as a 4-bit palette PNG so that reading it back gives the same colour
-// numbers and palette exactly. RgbImage, a true-colour picture, written as an 8-bit RGB PNG.
+// numbers and palette exactly. RgbImage, a true-colour picture, written in the smallest
+// lossless form: a palette PNG of the fewest bits per pixel (1, 2, 4 or 8) that number its
+// colours when it has at most 256, an 8-bit RGB PNG otherwise.
 #pragma once
 
 #include <array>
