@@ -34,15 +34,9 @@ std::string hex(std::uint64_t value) {
   return text;
 }
 
-}  // namespace
-
-std::string cut_digest(const Context& c) {
-  const platform::Frame frame = c.gr.frame();
+std::string digest_of(const std::uint8_t* pixels, std::size_t size, const GameState& s) {
   Fnv1a screen;
-  const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
-  for (std::size_t i = 0; i < size; ++i) screen.add(frame.pixels[i]);
-
-  const GameState& s = c.state;
+  for (std::size_t i = 0; i < size; ++i) screen.add(pixels[i]);
   Fnv1a state;
   for (std::int16_t v :
        {s.line_count, s.column_count, s.color_count, s.unique_impossible, s.talvorn_rating,
@@ -53,6 +47,28 @@ std::string cut_digest(const Context& c) {
   state.add16(s.secret);
   state.add16(s.guess);
   return "screen " + hex(screen.value()) + " state " + hex(state.value());
+}
+
+std::size_t pixel_count(const platform::Frame& frame) {
+  return static_cast<std::size_t>(frame.width) * frame.height;
+}
+
+}  // namespace
+
+std::string cut_digest(const Context& c) {
+  const platform::Frame frame = c.gr.frame();
+  return digest_of(frame.pixels, pixel_count(frame), c.state);
+}
+
+void CutPoint::take(const Context& c) {
+  const platform::Frame frame = c.gr.frame();
+  pixels_.assign(frame.pixels, frame.pixels + pixel_count(frame));
+  state_ = c.state;
+  taken_ = true;
+}
+
+std::string CutPoint::digest() const {
+  return taken_ ? digest_of(pixels_.data(), pixels_.size(), state_) : "";
 }
 
 }  // namespace kelvora

@@ -155,12 +155,17 @@ int main(int argc, char** argv) {
         std::optional<PlaybackRun> played;
         std::optional<Program> program;
         std::optional<int> status;
+        Context* running = nullptr;  // the run going on
+        CutPoint cut_point;
+        host.follow_cut([&] { cut_point.take(*running); });
         try {
           if (recording) {
             played.emplace(host, *recording);
+            running = &played->context();
             status = played->run();
           } else if (kept) {
             continued.emplace(host, *kept);
+            running = &continued->context();
             status = continued->run();
           }
         } catch (const rig::ScriptError& e) {
@@ -171,12 +176,11 @@ int main(int argc, char** argv) {
           continued.reset();
           played.reset();
           program.emplace(host);
+          running = &program->context;
           status = run_kelvora(program->context, words);
         }
-        Context& ran = played      ? played->context()
-                       : continued ? continued->context()
-                                   : program->context;
-        host.end_session(ran.run_cut ? cut_digest(ran) : "");
+        Context& ran = *running;
+        host.end_session(ran.run_cut ? cut_point.digest() : "");
         return host.hold_last_screen(*status, [&] { return ran.pc.present(); });
       },
       std::cerr);

@@ -143,6 +143,8 @@ struct SdlHost::Impl {
   bool continues_kept = false;           // it is the kept one
   Micros waited_at_reset = 0;
   std::unique_ptr<SessionRecord> record;
+  std::function<void()> cut_point;
+  std::uint64_t lines_followed = 0;  // the record's lines_begun() at the last cut point
   SdlSpeaker speaker{settings.sound, settings.speaker};
   DesktopSpeech speech{settings.speech, [](std::string_view line) {
                          std::fwrite(line.data(), 1, line.size(), stderr);
@@ -262,6 +264,15 @@ struct SdlHost::Impl {
     std::fflush(stdout);
   }
 
+  // A cut point, once the record has a line since the last.
+  void follow_cut() {
+    if (record == nullptr || !record->started() || !cut_point ||
+        record->lines_begun() == lines_followed)
+      return;
+    lines_followed = record->lines_begun();
+    cut_point();
+  }
+
   // Delivers what came; with no window nothing can come.
   // The session's record is told of all the driver is handed: the window's input and the
   // clicks the keys make.
@@ -313,6 +324,7 @@ void SdlHost::present(const Frame& frame) {
 // While the program polls with nothing coming, the main thread waits for the next event
 // without a timeout, once the speaker rests (a signal wakes it too).
 void SdlHost::poll_input(MouseDriver& mouse, bool idle) {
+  impl_->follow_cut();
   impl_->check_signal();
   if (impl_->pump(&mouse, false) || !idle) return;
   std::optional<Micros> rest_at = impl_->speaker.rest(now());
@@ -321,10 +333,13 @@ void SdlHost::poll_input(MouseDriver& mouse, bool idle) {
       false);
 }
 
+// A line that comes during a wait is where a replay goes live: the program stands in the wait.
 void SdlHost::wait_until(Micros until, MouseDriver& mouse) {
+  impl_->follow_cut();
   for (;;) {
     impl_->check_signal();
     impl_->pump(&mouse, true);
+    impl_->follow_cut();
     Micros left = until - now();
     if (left <= 0) return;
     if (left <= kPreciseTail) {
@@ -361,6 +376,10 @@ void SdlHost::continue_session(std::optional<KeptSession> session, bool is_kept)
 void SdlHost::resume_session(std::int64_t script_ms, std::int64_t script_length_ms) {
   if (impl_->record != nullptr && impl_->continued)
     impl_->record->resume(*impl_->continued, impl_->waited_at_reset, script_ms, script_length_ms);
+}
+
+void SdlHost::follow_cut(std::function<void()> cut_point) {
+  impl_->cut_point = std::move(cut_point);
 }
 
 void SdlHost::end_session(const std::string& cut) {

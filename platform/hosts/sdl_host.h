@@ -66,6 +66,10 @@ class SdlHost : public Host {
   // `script_ms` of a script `script_length_ms` long.
   void continue_session(std::optional<KeptSession> session, bool is_kept = true);
   void resume_session(std::int64_t script_ms, std::int64_t script_length_ms);
+  // Called at the first host call after each line of the record has begun, and when a line
+  // comes during a wait: where a replay of the record goes live, so where the program stands
+  // then is where a cut run stood (shell/cut_digest.h, CutPoint).
+  void follow_cut(std::function<void()> cut_point);
   // After the run: `cut` (where it stood, as the record ends with it) when the run was cut and
   // can be continued, which puts this run's record in place of the kept one; empty when the
   // program ended the run, which drops it (and the kept record when this run continued it).

@@ -206,6 +206,7 @@ void SessionRecord::reset(std::int64_t epoch_micros, Micros waited) {
   lead_ms_ = (offset - start_ * kMicrosPerSecond) / 1000;
   free_from_ = 0;
   last_due_ = 0;
+  ++lines_begun_;
   write(header(start_, arguments_));
 }
 
@@ -219,6 +220,7 @@ void SessionRecord::resume(const KeptSession& kept, Micros clock_at_reset, std::
   reset_at_ = monotonic_() - script_ms * 1000;
   free_from_ = std::max(script_ms, script_length_ms);
   last_due_ = script_ms;
+  ++lines_begun_;
   write(header(start_, kept.arguments) + kept.script);
 }
 
@@ -232,6 +234,7 @@ void SessionRecord::line(std::int64_t due, const std::string& text) {
   if (due > free_from_) lines = "wait " + std::to_string(due - free_from_) + "\n";
   write(lines + text + "\n");
   free_from_ = due + kStep / 1000;
+  ++lines_begun_;
 }
 
 void SessionRecord::flush_motion() {
@@ -255,6 +258,7 @@ void SessionRecord::moved(int x, int y) {
   y_ = y;
   last_due_ = due_now();
   motion_ = Motion{x, y, last_due_};
+  ++lines_begun_;
 }
 
 void SessionRecord::pressed(int button) {

@@ -12,7 +12,8 @@
 // millisecond steps, and the same seed for every secret.
 //
 // A record kept to be continued ends, when the run was cut, with a line saying where: the
-// digests of the screen and the game state then (`# cut: screen HEX state HEX`). A continued
+// digests of the screen and the game state (`# cut: screen HEX state HEX`) at the program's
+// first host call after the record's last line, where a replay of it goes live. A continued
 // run's record starts with the whole of the record it continues, so that it is continued or
 // replayed in turn from the first game.
 //
@@ -81,6 +82,11 @@ class SessionRecord final : public MouseInputObserver {
   // Writes a motion still held back, where the run was cut (`cut`, when not empty) and the
   // closing line.
   void finish(const std::string& cut = "");
+  // How many lines have begun since the reset (the reset, or the resume, counting as one, and a
+  // motion held back as it begins). A replay of the record goes live at the program's first
+  // host call after its last line, so where a cut run stood is told by the program as it was
+  // at the first such call after this last changed.
+  std::uint64_t lines_begun() const { return lines_begun_; }
 
   // The reason the first write to `out` (one of the outs) failed; 0 while none has.
   int write_error(const std::FILE* out) const;
@@ -114,6 +120,7 @@ class SessionRecord final : public MouseInputObserver {
     std::int64_t due;
   };
   std::optional<Motion> motion_;  // held back: a later motion may take its place
+  std::uint64_t lines_begun_ = 0;
 };
 
 }  // namespace kelvora::platform

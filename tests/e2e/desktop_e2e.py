@@ -52,7 +52,7 @@ from kelvora_e2e import start as start_kelvora  # noqa: E402
 from kelvora_e2e import dismiss  # noqa: E402
 from kelvora_text_e2e import (GOLDEN, differences_beside_cursor, give_up_and_exit,  # noqa: E402
                               wait_for_text_screen)
-from rig_places import button, hole, rig_dialog, rig_start, run_rig  # noqa: E402
+from rig_places import button, hole, middle, rig_dialog, rig_start, run_rig  # noqa: E402
 import speaker_wave  # noqa: E402
 from sdl_host_e2e import check, close_ends_with_zero, expect_click  # noqa: E402
 from x_session import (  # noqa: E402
@@ -495,6 +495,27 @@ def case_continue(args):
                                                        f"differ from the rig's picture")
                     time.sleep(0.1)
                 close_ends_with_zero(args, x, window, made)
+
+        # Cut once the cheat's second is over, with no input since: it goes on at the picture
+        # it was left at, that second played again on the way.
+        program, window, _, dump = start_kelvora(args, x, flags, "continue-cheat")
+        cheat = rig_dialog(args.rig, args.work, flags, "continue-cheat", dump, "cheat_button")
+        i_cheat = next(b for b in cheat["buttons"] if b["label"] == "I cheat!")
+        with program:
+            click(x, window, button(dump, "start_game_button"))
+            click(x, window, button(dump, "cheat_button"))
+            click(x, window, middle(i_cheat["outline"]))
+            x.park_pointer()
+            time.sleep(1.5)
+            after_cheat = x.capture(window)
+            close_ends_with_zero(args, x, window, program)
+        cheated = Child([args.kelvora, "--continue"], x.env)
+        with cheated:
+            window = x.find_window("Kelvora")
+            shows(x, window, after_cheat, "the game cut after the cheat's second is not there")
+            errors = close_ends_with_zero(args, x, window, cheated)
+        check("does not replay" not in errors, f"the game cut after the cheat's second was "
+                                               f"refused: {errors!r}")
 
         # A damaged record: one line, and a new game starts at the introduction.
         with open(kept, "w") as file:

@@ -12,7 +12,9 @@
 #include "platform/hosts/rig_script.h"
 #include "platform/pc.h"
 #include "records/context.h"
+#include "shell/cut_digest.h"
 #include "shell/kelvora.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/game_script.h"
 #include "tests/support/rig_harness.h"
 #include "tools/rig/state_json.h"
@@ -134,6 +136,26 @@ TEST(Continue, ARecordThatArrivesElsewhereIsRefused) {
   EXPECT_THROW(run_kelvora(context, {}), platform::ContinueRefused);
   // Nothing of the caught-up run reached the live host's console.
   EXPECT_EQ(out.str(), "");
+}
+
+TEST(Continue, ACutPointTellsWhereTheProgramStoodWhenTaken) {
+  test::FakeHost host;
+  platform::Pc pc(host);
+  Context c(pc);
+  c.gr.registerbgidriver(platform::linked_egavga_driver);
+  int driver = platform::DETECT, mode = 0;
+  c.gr.initgraph(driver, mode, "");
+  CutPoint point;
+  EXPECT_EQ(point.digest(), "");
+  point.take(c);
+  const std::string then = cut_digest(c);
+  EXPECT_EQ(point.digest(), then);
+  c.gr.putpixel(10, 10, platform::WHITE);
+  const std::string drawn = cut_digest(c);
+  c.state.current_line = 3;
+  EXPECT_NE(drawn, then);
+  EXPECT_NE(cut_digest(c), drawn);
+  EXPECT_EQ(point.digest(), then);
 }
 
 }  // namespace

@@ -519,6 +519,33 @@ TEST(SessionRecordTest, AKeptRecordIsReadBackAndContinued) {
   EXPECT_EQ(lines_of(again), expected);
 }
 
+TEST(SessionRecordTest, LinesBegunMoveWithEachLineAndAMotionAsItBegins) {
+  std::FILE* file = std::tmpfile();
+  Micros clock = 0;
+  SessionRecord record({file}, [&] { return clock; }, {});
+  std::uint64_t begun = record.lines_begun();
+  auto moved_on = [&] {
+    const bool moved = record.lines_begun() != begun;
+    begun = record.lines_begun();
+    return moved;
+  };
+  record.reset(0, 0);
+  EXPECT_TRUE(moved_on()) << "the reset";
+  clock += 300'000;
+  record.pressed(MouseDriver::kLeft);
+  EXPECT_TRUE(moved_on()) << "a press";
+  clock += 100'000;
+  record.moved(10, 20);
+  EXPECT_TRUE(moved_on()) << "a motion held back";
+  clock += 5'000;
+  record.moved(11, 21);
+  EXPECT_FALSE(moved_on()) << "a motion overtaking it within its step";
+  clock += 50'000;
+  record.released(MouseDriver::kLeft);
+  EXPECT_TRUE(moved_on()) << "a release";
+  std::fclose(file);
+}
+
 TEST(SessionRecordTest, WhatIsNotAWholeRecordOfOursIsRefused) {
   Recording r(1'700'000'000'000'000, 0, {"-h20"});
   r->pressed(MouseDriver::kLeft);
