@@ -24,6 +24,11 @@ namespace {
 using namespace kelvora;
 using platform::KeptSession;
 
+// A kept record that cannot be continued is dropped, so that no later start offers it again.
+void drop_kept_session() {
+  if (const std::string path = platform::kept_session_path(); !path.empty()) os::remove_file(path);
+}
+
 // The record a cut run left, when it can be continued; one line says why not, and the run
 // starts a new game instead.
 std::optional<KeptSession> kept_session() {
@@ -32,6 +37,10 @@ std::optional<KeptSession> kept_session() {
   auto refuse = [](const std::string& reason) -> std::optional<KeptSession> {
     std::cerr << "Kelvora: " << reason << "; a new game starts\n";
     return std::nullopt;
+  };
+  auto drop = [&](const std::string& reason) {
+    drop_kept_session();
+    return refuse(reason);
   };
   if (path.empty()) return refuse("there is no game to continue (no state folder)");
   switch (os::read_file(path, platform::kLongestKeptSession, text, why)) {
@@ -43,9 +52,8 @@ std::optional<KeptSession> kept_session() {
       break;
   }
   std::optional<KeptSession> kept = platform::read_kept_session(text, why);
-  if (!kept) return refuse("the game kept in " + path + " cannot be continued: " + why);
-  if (kept->cut.empty())
-    return refuse("the game kept in " + path + " does not say where it was cut");
+  if (!kept) return drop("the game kept in " + path + " cannot be continued: " + why);
+  if (kept->cut.empty()) return drop("the game kept in " + path + " does not say where it was cut");
   return kept;
 }
 
@@ -75,6 +83,7 @@ class ContinuedRun {
       return run_kelvora(program_.context, kept_.arguments);
     } catch (const platform::ContinueRefused&) {
       live_.continue_session(std::nullopt);
+      drop_kept_session();
       std::cerr << "Kelvora: the kept game does not replay to where it was cut (it was kept by "
                    "another version of Kelvora); a new game starts\n";
       return std::nullopt;
@@ -171,6 +180,7 @@ int main(int argc, char** argv) {
         } catch (const rig::ScriptError& e) {
           std::cerr << "Kelvora: the " << (recording ? "recording" : "kept game")
                     << " cannot be played: " << e.what() << "; a new game starts\n";
+          if (!recording) drop_kept_session();
         }
         if (!status) {
           continued.reset();

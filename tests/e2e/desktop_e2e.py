@@ -526,6 +526,7 @@ def case_continue(args):
             errors = close_ends_with_zero(args, x, x.find_window("Kelvora"), damaged)
         check("cannot be continued: it was cut short" in errors and "a new game starts" in errors,
               f"a damaged record was not refused in words: {errors!r}")
+        check(not os.path.exists(kept), "a record that cannot be continued is still kept")
 def case_keys(args):
     require("Xvfb", "xdotool", "import", "convert")
     recorded = os.path.join(args.work, "session.rig")
