@@ -408,6 +408,16 @@ def shows(x, window, picture, what, seconds=5):
         time.sleep(0.1)
 
 
+def continued_shows(args, x, picture, what):
+    """Starts `kelvora --continue`, waits until its window shows `picture` and closes it;
+    returns what it wrote on standard error."""
+    continued = Child([args.kelvora, "--continue"], x.env)
+    with continued:
+        window = x.find_window("Kelvora")
+        shows(x, window, picture, what)
+        return close_ends_with_zero(args, x, window, continued)
+
+
 def case_continue(args):
     require("Xvfb", "xdotool", "import", "convert")
     flags = ["-c6", "-v4"]
@@ -444,11 +454,7 @@ def case_continue(args):
             in_dialog = x.capture(window)
             close_ends_with_zero(args, x, window, resumed)
 
-        again = Child([args.kelvora, "--continue"], x.env)
-        with again:
-            window = x.find_window("Kelvora")
-            shows(x, window, in_dialog, "the game continued twice is not in its dialog")
-            close_ends_with_zero(args, x, window, again)
+        continued_shows(args, x, in_dialog, "the game continued twice is not in its dialog")
 
         # The kept record is a whole session: the rig replays it to the same picture.
         with open(kept) as file:
@@ -509,11 +515,8 @@ def case_continue(args):
             time.sleep(1.5)
             after_cheat = x.capture(window)
             close_ends_with_zero(args, x, window, program)
-        cheated = Child([args.kelvora, "--continue"], x.env)
-        with cheated:
-            window = x.find_window("Kelvora")
-            shows(x, window, after_cheat, "the game cut after the cheat's second is not there")
-            errors = close_ends_with_zero(args, x, window, cheated)
+        errors = continued_shows(args, x, after_cheat,
+                                 "the game cut after the cheat's second is not there")
         check("does not replay" not in errors, f"the game cut after the cheat's second was "
                                                f"refused: {errors!r}")
 
