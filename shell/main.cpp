@@ -1,7 +1,6 @@
 // The desktop program: Kelvora on the SDL host. A run is kept as it goes; `--continue` goes on
 // with the one a cut run left, caught up at once from its record, and `--replay=FILE` plays a
 // recording in the window at its pace before the player takes over.
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -155,7 +154,7 @@ int main(int argc, char** argv) {
         const std::optional<KeptSession> kept =
             settings.continue_game ? kept_session() : std::nullopt;
         if (const std::string path = platform::kept_session_path();
-            !settings.continue_game && !path.empty() && std::filesystem::exists(path))
+            !settings.continue_game && !path.empty() && os::exists(path))
           std::cerr << "Kelvora: a game that was cut is kept; kelvora --continue goes on with it\n";
         platform::SdlHost host(ending_requests, settings, settings_path, words);
         const std::optional<KeptSession> recording =

@@ -2,10 +2,8 @@
 #include "platform/hosts/host_settings_file.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
 
-#include "platform/hosts/window_place.h"
 #include "platform/os/os.h"
 
 namespace kelvora::platform {
@@ -33,9 +31,8 @@ std::optional<std::string> process_variable(const char* name) {
 }  // namespace
 
 std::string settings_file_path() {
-  const std::string window = window_place_path();
-  if (window.empty()) return "";
-  return (std::filesystem::path(window).parent_path() / "settings").string();
+  const std::string folder = os::settings_folder();
+  return folder.empty() ? "" : folder + "/settings";
 }
 
 HostSettings read_desktop_settings(const std::string& path, const std::vector<std::string>& words,

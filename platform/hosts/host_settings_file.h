@@ -13,7 +13,8 @@
 
 namespace kelvora::platform {
 
-// The file's path beside the window's place file; empty when that has none.
+// The file's path in the settings folder, beside the window's place file; empty when there
+// is no settings folder.
 std::string settings_file_path();
 
 // The desktop program's settings: the file at `path` ("" for none), the process's environment

@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -221,11 +220,10 @@ struct SdlHost::Impl {
   // which one line says.
   bool open_kept_file() {
     if (kept_path.empty()) return false;
-    const std::string folder = std::filesystem::path(kept_path).parent_path().string();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::string why = error ? error.message() : "";
-    if (!error) kept_temporary = os::make_temporary_file(folder, "session.new-", why);
+    const std::string folder = os::state_folder();  // the one kept_path is in
+    std::string why;
+    if (os::make_folders(folder, why))
+      kept_temporary = os::make_temporary_file(folder, "session.new-", why);
     if (!kept_temporary.empty()) kept_file.reset(os::open_file(kept_temporary, "w"));
     if (kept_file) return true;
     if (why.empty()) why = std::strerror(errno);

@@ -123,8 +123,16 @@ enum class Placed { placed, taken, failed };
 // Gives the finished file at `temporary` the name `path`, readable as a new file is, unless a
 // file of that name is there already (taken: nothing changes, no file is ever replaced).
 Placed place_new_file(const std::string& temporary, const std::string& path, std::string& why);
+// Moves the finished file at `temporary` to the name `path` in one step, replacing any file of
+// that name. False, with why, when it cannot.
+bool move_over(const std::string& temporary, const std::string& path, std::string& why);
 // Removes the file at `path`, if there is one.
 void remove_file(const std::string& path);
+// Makes the folder at `path` and the folders above it that are missing. False, with why,
+// when it cannot (a file is in the way, no permission).
+bool make_folders(const std::string& path, std::string& why);
+// Whether there is a file or folder at `path`.
+bool exists(const std::string& path);
 // std::fopen for a UTF-8 path.
 std::FILE* open_file(const std::string& path, const char* mode);
 

@@ -346,8 +346,26 @@ Placed place_new_file(const std::string& temporary, const std::string& path, std
   return Placed::failed;
 }
 
+bool move_over(const std::string& temporary, const std::string& path, std::string& why) {
+  if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  why = error_text(errno);
+  return false;
+}
+
 void remove_file(const std::string& path) {
   ::unlink(path.c_str());
+}
+
+bool make_folders(const std::string& path, std::string& why) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) why = error.message();
+  return !error;
+}
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
 }
 
 std::FILE* open_file(const std::string& path, const char* mode) {

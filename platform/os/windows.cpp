@@ -427,8 +427,27 @@ Placed place_new_file(const std::string& temporary, const std::string& path, std
   return Placed::failed;
 }
 
+bool move_over(const std::string& temporary, const std::string& path, std::string& why) {
+  if (MoveFileExW(wide(temporary).c_str(), wide(path).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  why = error_text(GetLastError());
+  return false;
+}
+
 void remove_file(const std::string& path) {
   DeleteFileW(wide(path).c_str());
+}
+
+bool make_folders(const std::string& path, std::string& why) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(wide(path)), error);
+  if (error) why = error.message();
+  return !error;
+}
+
+bool exists(const std::string& path) {
+  return !path.empty() && GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Always binary: the program's files hold the same bytes as on Linux.

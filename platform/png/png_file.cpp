@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/os/os.h"
+
 namespace kelvora::platform {
 
 namespace {
@@ -107,7 +109,7 @@ std::vector<std::uint8_t> png_file_bytes(const std::string& name, const PngPictu
 }
 
 void save(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = os::open_file(path, "wb");
   if (file == nullptr) throw std::runtime_error(path + ": " + std::strerror(errno));
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (std::fclose(file) != 0 || !written)

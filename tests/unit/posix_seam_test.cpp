@@ -1,5 +1,6 @@
 // The operating system seam's POSIX side and the desktop's files where only POSIX can set the
-// case up: files that are not regular files in place of a settings file, a full disk.
+// case up: files that are not regular files in place of a settings file, a full disk; and
+// folders made and finished files moved over old ones, as on Windows.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
@@ -63,6 +65,32 @@ TEST(PosixSeamTest, AFileReadOrMissingOrTooLarge) {
   EXPECT_EQ(read_file(path.string(), 8, text, why), ReadResult::failed);
   EXPECT_EQ(why, "it is larger than 8 bytes");
   EXPECT_EQ(text, "");
+}
+
+TEST(PosixSeamTest, FoldersAreMadeAndAFinishedFileMovedOverTheOldOne) {
+  test::ScratchDirectory scratch;
+  const fs::path folder = scratch.path() / "state" / "kelvora", kept = folder / "session";
+  std::string why;
+  EXPECT_FALSE(exists(folder.string()));
+  ASSERT_TRUE(make_folders(folder.string(), why)) << why;
+  ASSERT_TRUE(make_folders(folder.string(), why)) << why;  // there already
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(exists(folder.string()));
+  std::ofstream(kept) << "old";
+  EXPECT_TRUE(exists(kept.string()));
+  EXPECT_FALSE(make_folders((kept / "below").string(), why));  // a file in the way
+  EXPECT_FALSE(why.empty());
+
+  const std::string temporary = make_temporary_file(folder.string(), "session.new-", why);
+  ASSERT_FALSE(temporary.empty()) << why;
+  std::ofstream(temporary) << "new";
+  ASSERT_TRUE(move_over(temporary, kept.string(), why)) << why;
+  std::ifstream back(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "new");
+  EXPECT_FALSE(exists(temporary));
+  why.clear();
+  EXPECT_FALSE(move_over(temporary, kept.string(), why));
+  EXPECT_EQ(why, "No such file or directory");
 }
 
 TEST(PosixSeamTest, ARecordOnAFullDiskIsKnownNotWholeAtItsClose) {

@@ -1,6 +1,7 @@
 // The Windows side of the operating system seam: the user's folders from the system, paths
 // beyond ASCII, files replaced whole and never half-written, new files that never replace
-// one, what is not a file refused, and standard input read by its own thread.
+// one, folders made and finished files moved over old ones, what is not a file refused, and
+// standard input read by its own thread.
 #include <fcntl.h>
 #include <io.h>
 
@@ -106,6 +107,33 @@ TEST_F(OsWindowsFiles, ANewFileNeverReplacesOne) {
   EXPECT_FALSE(fs::exists(from_utf8(temporary)));
   std::ifstream kept(folder_ / "taken.png");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the player's own");
+}
+
+TEST_F(OsWindowsFiles, FoldersAreMadeAndAFinishedFileMovedOverTheOldOne) {
+  const fs::path kept = folder_ / "Kelvora" / "session";
+  const std::string folder = utf8(folder_ / "Kelvora");
+  std::string why;
+  EXPECT_FALSE(exists(folder));
+  ASSERT_TRUE(make_folders(folder, why)) << why;
+  ASSERT_TRUE(make_folders(folder, why)) << why;  // there already
+  EXPECT_TRUE(fs::is_directory(folder_ / "Kelvora"));
+  EXPECT_TRUE(exists(folder));
+  std::ofstream(kept) << "old";
+  EXPECT_TRUE(exists(utf8(kept)));
+  EXPECT_FALSE(make_folders(utf8(kept / "below"), why));  // a file in the way
+  EXPECT_FALSE(why.empty());
+
+  const std::string temporary = make_temporary_file(folder, "session.new-", why);
+  ASSERT_FALSE(temporary.empty()) << why;
+  std::ofstream(from_utf8(temporary)) << "new";
+  ASSERT_TRUE(move_over(temporary, utf8(kept), why)) << why;
+  std::ifstream back(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(back), {}), "new");
+  EXPECT_FALSE(exists(temporary));
+  EXPECT_EQ(entries(folder_ / "Kelvora"), 1u);
+  why.clear();
+  EXPECT_FALSE(move_over(temporary, utf8(kept), why));
+  EXPECT_FALSE(why.empty());
 }
 
 // Standard input a pipe: the reader thread hands over what comes, then its end.

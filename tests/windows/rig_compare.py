@@ -8,8 +8,9 @@ and standard input; their exit statuses, standard output and error, and every fi
 (shots, dumps, the tone log) must be byte for byte the same. Where the script clicks, it takes
 the places from the native rig's dump of the same start (tests/e2e/rig_places.py). The cases:
 the options phase at both screen sizes, every dialog a command opens, "cheat", whole games
-won and lost at both screen sizes, the introduction typed and given on standard input, and
-the scripts of tests/runs.
+won and lost at both screen sizes, the introduction typed and given on standard input, a shot
+and a dump written twice under names beyond ASCII (the second replacing the first), and the
+scripts of tests/runs.
 """
 
 import argparse
@@ -34,7 +35,7 @@ def run(rig, folder, flags, lines, stdin):
     """Status, output, error and {name: bytes} of every file the run left in its folder."""
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    with open(os.path.join(folder, "script.rig"), "w") as file:
+    with open(os.path.join(folder, "script.rig"), "w", encoding="utf-8") as file:
         file.write("".join(line + "\n" for line in lines))
     run = subprocess.run([*rig, "--script", "script.rig", "--tones", "tones.txt", "--time", TIME,
                           "--", *flags], cwd=folder, input=stdin, capture_output=True,
@@ -160,6 +161,9 @@ def main():
                             "wait 10", *take("after")], status=100))
     futures.append(compare(args, "intro-stdin", [], ["wait 10", *take("after")],
                            stdin=b"a line\n", status=100))
+    beyond_ascii = take("J\u00f6s\u00e9 \u65e5\u672c")
+    futures.append(compare(args, "names-beyond-ascii", [],
+                           ["wait 10", *beyond_ascii, "type k", *beyond_ascii], status=100))
     for script in sorted(f for f in os.listdir(RUNS) if f.endswith(".rig")):
         with open(os.path.join(RUNS, script)) as file:
             futures.append(compare(args, "runs-" + script, [], file.read().splitlines()))

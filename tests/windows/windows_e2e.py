@@ -13,17 +13,25 @@ Cases:
              beep's seven bursts of 5 ms, each half-cycle whole, as the native program renders
              them; the win tune in one piece with no half-cycle cut short (SDL's disk driver
              paced slower with SDL_DISKAUDIODELAY writes no file under Wine here)
+  folders    with the user's folders named beyond ASCII (a prefix of the test's own, its known
+             folders set in its registry), a game cut at the options phase is kept in the local
+             application-data folder under its own name, F2's setting and the window's place
+             in the roaming one, F12's picture in Pictures, and no other folder is made; the
+             next start says a game is kept
   installer  the installer, run silently (/S), puts the program, its notices and licences and
              an uninstaller in the user's programs folder and a Start menu entry; the entry's
              target starts the game, whose window closes with status 0; the uninstaller takes
              away everything, the program's settings too, and the player's pictures stay
 
-WINEPREFIX names the prefix, which scripts/windows makes afresh for every run.
+WINEPREFIX names the prefix, which scripts/windows makes afresh for every run (the folders
+case makes one of its own beside it, so that the other tests see the user's folders as
+they are).
 """
 
 import glob
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -33,7 +41,7 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e")
 sys.path.insert(0, E2E)
 from desktop_e2e import INTRO_CURSOR, expect_text_screen, key, wait_for  # noqa: E402
-from kelvora_e2e import read_png  # noqa: E402
+from kelvora_e2e import read_png, start as start_kelvora  # noqa: E402
 from kelvora_text_e2e import GOLDEN, wait_for_text_screen  # noqa: E402
 from sdl_host_e2e import (SAMPLE_RATE, check, check_bursts, check_half_cycles,  # noqa: E402
                           record)
@@ -144,6 +152,87 @@ def comes_back_at(args, x, geometry):
         close(args, x, window, program)
 
 
+# A user folder with letters beyond ASCII, accented and Japanese, as many players have.
+BEYOND_ASCII = "J\u00f6s\u00e9 \u65e5\u672c"
+# The known folders the program's folders come from, by their names in the registry.
+KNOWN_FOLDERS = {"Local AppData": "Local", "AppData": "Roaming", "My Pictures": "Pictures"}
+
+
+def set_known_folders(args, x, base):
+    """Points the prefix's local and roaming application-data and Pictures folders into
+    `base`, made empty: through a registry file in UTF-16, which names them whatever the
+    locale."""
+    lines = ["Windows Registry Editor Version 5.00", "",
+             r"[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Explorer"
+             r"\User Shell Folders]"]
+    for value, name in KNOWN_FOLDERS.items():
+        os.makedirs(os.path.join(base, name))
+        folder = windows_path(os.path.join(base, name)).replace("/", "\\\\")
+        lines.append(f'"{value}"="{folder}"')
+    registry = os.path.join(args.work, "folders.reg")
+    with open(registry, "wb") as file:
+        file.write(("\r\n".join(lines) + "\r\n").encode("utf-16"))
+    run = subprocess.run([WINE_RUN, "reg", "import", "Z:" + registry.replace("/", "\\")],
+                         env=x.env, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    check(run.returncode == 0, f"reg import ended with {run.returncode}: {run.stderr!r}")
+
+
+def case_folders(args):
+    require("Xvfb", "xdotool", "import", "convert", "wineserver")
+    # A prefix of this test's own, its server started before the first program and ended
+    # with the test.
+    os.environ["WINEPREFIX"] = os.path.join(args.work, "prefix")
+    shutil.rmtree(os.environ["WINEPREFIX"], ignore_errors=True)
+    os.makedirs(os.environ["WINEPREFIX"])
+    quiet = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL,
+             "stderr": subprocess.DEVNULL}
+    with XServer() as x:
+        subprocess.run(["wineserver", "-p"], env=x.env, check=True, timeout=30, **quiet)
+        try:
+            subprocess.run([WINE_RUN, "wineboot", "--init"], env=x.env, check=True, timeout=120,
+                           **quiet)
+            base = os.path.join(user_folder(), BEYOND_ASCII)
+            set_known_folders(args, x, base)
+            folders_kept(args, x, base)
+        finally:
+            subprocess.run(["wineserver", "-k"], env=x.env, timeout=30, **quiet)
+
+
+def folders_kept(args, x, base):
+    local, roaming, pictures = (os.path.join(base, name) for name in KNOWN_FOLDERS.values())
+    beside = sorted(os.listdir(user_folder()))
+    program, window, _, _ = start_kelvora(args, x, [], "folders-options")
+    with program:
+        key(x, window, "F12")
+        wait_for("the screenshot", lambda: glob.glob(os.path.join(pictures, "kelvora-*.png")))
+        key(x, window, "F2")
+        settings = os.path.join(roaming, "Kelvora", "settings")
+        wait_for("the settings file", lambda: os.path.exists(settings))
+        errors = close(args, x, window, program)
+    check(sorted(os.listdir(user_folder())) == beside,
+          f"the user's folder held {beside}, now {sorted(os.listdir(user_folder()))}")
+    check(sorted(os.listdir(base)) == sorted(KNOWN_FOLDERS.values()),
+          f"{base} holds {sorted(os.listdir(base))}")
+    check(os.listdir(local) == ["Kelvora"] and os.listdir(os.path.join(local, "Kelvora")) ==
+          ["session"], f"the local folder holds {list(os.walk(local))}: {errors!r}")
+    with open(os.path.join(local, "Kelvora", "session"), encoding="utf-8") as file:
+        check("\n# cut: screen " in file.read(), "the kept record does not say where it was cut")
+    check(sorted(os.listdir(os.path.join(roaming, "Kelvora"))) == ["settings", "window"],
+          f"the roaming folder holds {list(os.walk(roaming))}")
+    with open(settings, encoding="utf-8") as file:
+        check("symbols yes" in file.read(), "F2 was not kept in the settings file")
+    names = os.listdir(pictures)
+    said = re.findall(r"^Kelvora: the screen is saved as (.*)$", errors, re.M)
+    check(len(names) == 1 and said == [windows_path(os.path.join(pictures, names[0]))],
+          f"the Pictures folder holds {names}; standard error said {errors!r}")
+
+    ordinary = Child([args.kelvora], x.env, stdin=subprocess.DEVNULL)
+    with ordinary:
+        errors = close(args, x, x.find_window("Kelvora"), ordinary)
+    check("a game that was cut is kept; kelvora --continue goes on with it" in errors,
+          f"the next start did not say a game is kept: {errors!r}")
+
+
 def case_sound(args):
     samples, found = record(args, "beep", "beep.raw")
     check_bursts(samples, found, "the beep")
@@ -234,7 +323,7 @@ def case_installer(args):
 def main():
     import argparse
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["files", "sound", "installer"])
+    parser.add_argument("case", choices=["files", "folders", "sound", "installer"])
     for option in PROGRAM_OPTIONS:
         parser.add_argument(option, required=True)
     parser.add_argument("--installer")
@@ -243,8 +332,8 @@ def main():
     if "WINEPREFIX" not in os.environ:
         print("FAILED: WINEPREFIX names no prefix")
         return 1
-    return run_case({"files": case_files, "sound": case_sound, "installer": case_installer},
-                    args)
+    return run_case({"files": case_files, "folders": case_folders, "sound": case_sound,
+                     "installer": case_installer}, args)
 
 
 if __name__ == "__main__":

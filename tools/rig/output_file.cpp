@@ -20,6 +20,17 @@ std::string error_text(int error) {
   return error != 0 ? std::strerror(error) : "cannot be written";
 }
 
+// The program's paths are UTF-8 on every system; std::filesystem takes them so only as char8_t
+// (a narrow string is the ANSI code page on Windows).
+fs::path path_of(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
 OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type ch) {
@@ -43,20 +54,20 @@ bool OutputFile::Buffer::drain() {
 
 OutputFile::OutputFile(const std::string& path) : path_(path), target_(path) {
   std::error_code error;
-  const fs::file_status status = fs::status(path, error);
+  const fs::file_status status = fs::status(path_of(path), error);
   if (!fs::exists(status) || fs::is_regular_file(status)) {
     // A link to a regular file keeps leading to it: the file it names is replaced.
     if (fs::exists(status)) {
-      target_ = fs::canonical(path, error).string();
+      target_ = utf8_of(fs::canonical(path_of(path), error));
       if (error) fail(error.message());
     }
-    const fs::path folder = fs::path(target_).parent_path();
+    const fs::path folder = path_of(target_).parent_path();
     std::string why;
     temporary_ =
-        os::make_temporary_file(folder.empty() ? "." : folder.string(), ".kelvora-rig-", why);
+        os::make_temporary_file(folder.empty() ? "." : utf8_of(folder), ".kelvora-rig-", why);
     if (temporary_.empty()) fail(why);
     // Readable as a new file is, not only by its owner as a temporary file starts.
-    fs::permissions(temporary_,
+    fs::permissions(path_of(temporary_),
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                         fs::perms::others_read,
                     error);
@@ -78,8 +89,8 @@ void OutputFile::finish() {
   buffer_.file = nullptr;
   errno = 0;
   if (std::fclose(file) != 0) fail(error_text(errno));
-  if (!temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0)
-    fail(error_text(errno));
+  std::string why;
+  if (!temporary_.empty() && !os::move_over(temporary_, target_, why)) fail(why);
   temporary_.clear();
 }
 
