@@ -39,8 +39,8 @@ void Narrator::say(std::initializer_list<std::string_view> pieces) {
 }
 
 void Narrator::presenting(const platform::Frame& frame) {
-  // Every mouse query presents; most show what was shown before.
-  const std::pair looking_at{frame.version, places::screen_shown(c_)};
+  // Every mouse query presents; most show the picture shown before, the cursor perhaps moved.
+  const std::pair looking_at{frame.picture_version, places::screen_shown(c_)};
   if (looked_at_ == looking_at) return;
   looked_at_ = looking_at;
   if (frame.screen == platform::ShownScreen::text) {

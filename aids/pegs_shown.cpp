@@ -51,10 +51,10 @@ std::span<const PegMark> PegsShown::of(const Context& c, const Frame& frame) {
     count_ = 0;
     return {};
   }
-  // The frame's version covers its pixels; a dialog opens or closes with pixels of its own.
-  if (version_ == frame.version && dialog_open_ == c.open_dialog.has_value())
+  // The picture's version covers its pixels; a dialog opens or closes with pixels of its own.
+  if (version_ == frame.picture_version && dialog_open_ == c.open_dialog.has_value())
     return {pegs_.data(), count_};
-  version_ = frame.version;
+  version_ = frame.picture_version;
   dialog_open_ = c.open_dialog.has_value();
   count_ = 0;
 

@@ -73,7 +73,7 @@ BENCHMARK(BM_PegPresentedMarksOff);
 void BM_PegPresentedMarksOn(benchmark::State& state) {
   Present p;
   for (auto _ : state) {
-    ++p.frame.version;  // a new frame: its pegs are found again
+    ++p.frame.picture_version;  // a new picture: its pegs are found again
     const auto marks = p.pegs.of(p.c, p.frame);
     p.scaler.draw(p.rgba.data(), p.window.data(), 1280, p.area);
     platform::paint_marks(marks, {{0, 0, 1280, 960}, 640, 480}, p.area,

@@ -37,6 +37,9 @@ struct Frame {
   int cursor_y = 0;
   // Changes whenever the pixels, the palette or the cursor change.
   std::uint64_t version = 0;
+  // Changes whenever the pixels or the palette change: what reads the picture looks again only
+  // then, not for a move of the cursor.
+  std::uint64_t picture_version = 0;
   ShownScreen screen = ShownScreen::graphics;
   // The pegs shown in the picture, found in it by the program's side; they follow the pixels,
   // so the version covers them too.

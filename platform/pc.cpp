@@ -26,7 +26,7 @@ Micros Pc::present() {
   if (!graphics_.active()) {
     const Micros next_blink = text_.blink(host_.now());
     Frame frame = text_.frame();
-    frame.version = text_.version() | kTextFrames;
+    frame.version = frame.picture_version = text_.version() | kTextFrames;
     if (aids_ != nullptr) aids_->presenting(frame);
     host_.present(frame);
     return next_blink;
@@ -35,7 +35,8 @@ Micros Pc::present() {
   frame.cursor_visible = mouse_.cursor_visible();
   frame.cursor_x = mouse_.x();
   frame.cursor_y = mouse_.y();
-  frame.version = graphics_.version() + (mouse_.cursor_version() << 40);
+  frame.picture_version = graphics_.version();
+  frame.version = frame.picture_version + (mouse_.cursor_version() << 40);
   if (aids_ != nullptr) aids_->presenting(frame);
   host_.present(frame);
   return std::numeric_limits<Micros>::max();

@@ -24,6 +24,7 @@ class FakeHost : public platform::Host {
   struct Presented {
     Micros at;  // the virtual clock when the frame was shown
     std::uint64_t version;
+    std::uint64_t picture_version;
     int width, height;
     bool cursor_visible;
     int cursor_x, cursor_y;
@@ -85,8 +86,8 @@ class FakeHost : public platform::Host {
   std::string display_failure() override { return display_reason; }
 
   void present(const platform::Frame& frame) override {
-    presents.push_back({clock, frame.version, frame.width, frame.height, frame.cursor_visible,
-                        frame.cursor_x, frame.cursor_y, frame.screen});
+    presents.push_back({clock, frame.version, frame.picture_version, frame.width, frame.height,
+                        frame.cursor_visible, frame.cursor_x, frame.cursor_y, frame.screen});
   }
 
   // Delivers what is due; when the program idles with nothing due, the clock jumps to the

@@ -127,6 +127,7 @@ TEST_F(PcTest, FramesArePresentedAtQueriesAndAtTheStartOfWaits) {
   ASSERT_EQ(host.presents.size(), 2u);
   EXPECT_EQ(host.presents[1].at, 10'000);  // shown before the wait, not after
   EXPECT_GT(host.presents[1].version, host.presents[0].version);
+  EXPECT_NE(host.presents[1].picture_version, host.presents[0].picture_version);
   EXPECT_EQ(host.presents[1].width, 640);
   EXPECT_EQ(host.presents[1].height, 480);
   // The cursor travels with the frame, and moving it changes the version.
@@ -138,12 +139,15 @@ TEST_F(PcTest, FramesArePresentedAtQueriesAndAtTheStartOfWaits) {
   EXPECT_EQ(host.presents[2].cursor_x, 123);
   EXPECT_EQ(host.presents[2].cursor_y, 45);
   EXPECT_GT(host.presents[2].version, host.presents[1].version);
+  // The picture is the same: what reads it need not look again.
+  EXPECT_EQ(host.presents[2].picture_version, host.presents[1].picture_version);
   // Back in text mode the text screen is shown again.
   pc.graphics().closegraph();
   pc.delay(1);
   ASSERT_EQ(host.presents.size(), 4u);
   EXPECT_EQ(host.presents[3].screen, ShownScreen::text);
   EXPECT_NE(host.presents[3].version, host.presents[0].version);
+  EXPECT_NE(host.presents[3].picture_version, host.presents[0].picture_version);
 }
 
 TEST_F(PcTest, AQueryAfterAnEmptyQueryIdles) {
