@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
       [&] {
         // First: a request to end the run ends it at every point of the start.
         os::EndingRequests ending_requests;
-        const std::vector<std::string> words(argv + 1, argv + argc);
+        const std::vector<std::string> words = os::arguments(argc, argv);
         const std::string settings_path = platform::settings_file_path();
         const platform::HostSettings settings =
             platform::read_desktop_settings(settings_path, words, std::cerr);

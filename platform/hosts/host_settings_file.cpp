@@ -1,7 +1,6 @@
 // The desktop's settings file: where it lives, reading it, and keeping a changed setting.
 #include "platform/hosts/host_settings_file.h"
 
-#include <cstdlib>
 #include <ostream>
 
 #include "platform/os/os.h"
@@ -23,9 +22,9 @@ std::string file_text(const std::string& path, std::ostream& err) {
 }
 
 std::optional<std::string> process_variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
+  std::optional<std::string> value = os::environment_variable(name);
+  if (value && value->empty()) return std::nullopt;
+  return value;
 }
 
 }  // namespace

@@ -38,8 +38,7 @@ bool names_driver(const char* list, const char* driver) {
 // own words when a driver was named and did not start.
 std::string no_display_reason(const char* toolkit_error) {
   auto named = [](const char* variable) -> std::string {
-    const char* value = std::getenv(variable);
-    return value == nullptr ? "" : value;
+    return os::environment_variable(variable).value_or("");
   };
   const std::string x = named("DISPLAY"), wayland = named("WAYLAND_DISPLAY");
   std::string why;

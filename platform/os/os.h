@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,11 @@ class StandardInput {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// The words of the command line after the program's name, in UTF-8 (Windows: its wide words).
+std::vector<std::string> arguments(int argc, char** argv);
+// The environment variable `name` in UTF-8 (Windows: its wide value); nothing when not set.
+std::optional<std::string> environment_variable(const char* name);
 
 // The folder the program's settings are kept in: $XDG_CONFIG_HOME/kelvora, by default
 // ~/.config/kelvora; on Windows %APPDATA%\Kelvora. Empty when it cannot be known.

@@ -203,6 +203,16 @@ void StandardInput::wait(int milliseconds) {
   ::poll(&ready_input, 1, milliseconds);
 }
 
+std::vector<std::string> arguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+std::optional<std::string> environment_variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
 std::string settings_folder() {
   std::string base = absolute_variable("XDG_CONFIG_HOME");
   if (base.empty()) {

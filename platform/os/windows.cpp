@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <knownfolders.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <atomic>
@@ -312,6 +313,34 @@ void StandardInput::wait(int milliseconds) {
   std::unique_lock<std::mutex> lock(b.mutex);
   b.came.wait_for(lock, std::chrono::milliseconds(milliseconds),
                   [&b] { return !b.taken || b.ended; });
+}
+
+// The C run-time's argv is in the ANSI code page: the words are split again, by the system's
+// rules, from the wide command line.
+std::vector<std::string> arguments(int, char**) {
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  if (words == nullptr) return out;
+  for (int i = 1; i < count; ++i) out.push_back(narrow(words[i]));
+  LocalFree(words);
+  return out;
+}
+
+std::optional<std::string> environment_variable(const char* name) {
+  const std::wstring wide_name = wide(name);
+  std::wstring value(64, L'\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length =
+        GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    if (length < value.size()) {
+      value.resize(length);
+      return narrow(value);
+    }
+    value.resize(length);  // too small: `length` counts the closing null
+  }
 }
 
 std::string settings_folder() {

@@ -22,6 +22,7 @@
 #include "platform/hosts/written_file.h"
 #include "platform/os/os.h"
 #include "tests/support/rig_harness.h"
+#include "tests/support/scoped_environment.h"
 
 namespace kelvora::os {
 namespace {
@@ -51,6 +52,23 @@ TEST(PosixSeamTest, WhatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
     EXPECT_EQ(err.str(), "Kelvora: the window's place is not read from " + path.string() +
                              ": it is not a regular file\n");
   }
+}
+
+// The words and the environment as the system gives them, bytes beyond ASCII untouched; a
+// variable set empty is there, empty.
+TEST(PosixSeamTest, TheArgumentsAndTheEnvironmentAsGiven) {
+  char name[] = "kelvora", word[] = "--replay=J\xc3\xb6s\xc3\xa9/r", other[] = "-e";
+  char* argv[] = {name, word, other, nullptr};
+  EXPECT_EQ(arguments(3, argv), (std::vector<std::string>{word, other}));
+  EXPECT_EQ(arguments(1, argv), std::vector<std::string>());
+  EXPECT_EQ(arguments(0, argv), std::vector<std::string>());
+  test::ScopedEnvironment variable("KELVORA_TEST_VARIABLE");
+  variable.set(word);
+  EXPECT_EQ(environment_variable("KELVORA_TEST_VARIABLE"), word);
+  variable.set("");
+  EXPECT_EQ(environment_variable("KELVORA_TEST_VARIABLE"), "");
+  variable.clear();
+  EXPECT_EQ(environment_variable("KELVORA_TEST_VARIABLE"), std::nullopt);
 }
 
 TEST(PosixSeamTest, AFileReadOrMissingOrTooLarge) {

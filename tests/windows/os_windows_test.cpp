@@ -1,9 +1,10 @@
 // The Windows side of the operating system seam: the user's folders from the system, paths
 // beyond ASCII, files replaced whole and never half-written, new files that never replace
-// one, folders made and finished files moved over old ones, what is not a file refused, and
-// standard input read by its own thread.
+// one, folders made and finished files moved over old ones, what is not a file refused,
+// standard input read by its own thread, and the environment in UTF-8.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,23 @@ TEST(OsWindows, StandardInputFromAPipeComesAsItIsWrittenThenEnds) {
   }
   _dup2(saved, 0);
   _close(saved);
+}
+
+// The system holds the environment in UTF-16; the C run-time's getenv would give it in the ANSI
+// code page, where these letters are lost.
+TEST(OsWindows, AVariableComesInUtf8) {
+  const wchar_t* name = L"KELVORA_TEST_VARIABLE";
+  const std::wstring folder = L"C:\\Users\\J\u00f6s\u00e9 \u65e5\u672c\\";
+  const std::string utf8_folder = "C:\\Users\\J\xc3\xb6s\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac\\";
+  for (std::size_t length : {0, 100}) {  // within the first buffer, and beyond it
+    ASSERT_TRUE(SetEnvironmentVariableW(name, (folder + std::wstring(length, L'x')).c_str()));
+    EXPECT_EQ(environment_variable("KELVORA_TEST_VARIABLE"),
+              utf8_folder + std::string(length, 'x'));
+  }
+  ASSERT_TRUE(SetEnvironmentVariableW(name, L""));
+  EXPECT_EQ(environment_variable("KELVORA_TEST_VARIABLE"), "");
+  ASSERT_TRUE(SetEnvironmentVariableW(name, nullptr));
+  EXPECT_EQ(environment_variable("KELVORA_TEST_VARIABLE"), std::nullopt);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ and standard input; their exit statuses, standard output and error, and every fi
 the places from the native rig's dump of the same start (tests/e2e/rig_places.py). The cases:
 the options phase at both screen sizes, every dialog a command opens, "cheat", whole games
 won and lost at both screen sizes, the introduction typed and given on standard input, a shot
-and a dump written twice under names beyond ASCII (the second replacing the first), and the
+and a dump written twice under names beyond ASCII (the second replacing the first), the
+script, tone log, sentences and a program word named beyond ASCII on the command line, and the
 scripts of tests/runs.
 """
 
@@ -31,31 +32,39 @@ TIME = "700000000"  # the calendar time both rigs tell the program: the same sec
 POOL = ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1))
 
 
-def run(rig, folder, flags, lines, stdin):
-    """Status, output, error and {name: bytes} of every file the run left in its folder."""
+def run(rig, folder, flags, lines, stdin, inside=""):
+    """Status, output, error and {name: bytes} of every file the run left in its folder; the
+    script and the tone log are in its subfolder `inside` when one is named (then the
+    sentences are written there too)."""
     shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
-    with open(os.path.join(folder, "script.rig"), "w", encoding="utf-8") as file:
+    os.makedirs(os.path.join(folder, inside))
+    with open(os.path.join(folder, inside, "script.rig"), "w", encoding="utf-8") as file:
         file.write("".join(line + "\n" for line in lines))
-    run = subprocess.run([*rig, "--script", "script.rig", "--tones", "tones.txt", "--time", TIME,
-                          "--", *flags], cwd=folder, input=stdin, capture_output=True,
-                         timeout=60)
+    logs = ["--script", os.path.join(inside, "script.rig"), "--tones",
+            os.path.join(inside, "tones.txt")]
+    if inside:
+        logs += ["--say", os.path.join(inside, "said.txt")]
+    run = subprocess.run([*rig, *logs, "--time", TIME, "--", *flags], cwd=folder, input=stdin,
+                         capture_output=True, timeout=60)
     files = {}
-    for name in sorted(os.listdir(folder)):
-        with open(os.path.join(folder, name), "rb") as file:
-            files[name] = file.read()
+    for root, _, names in sorted(os.walk(folder)):
+        for name in sorted(names):
+            with open(os.path.join(root, name), "rb") as file:
+                files[os.path.relpath(os.path.join(root, name), folder)] = file.read()
     return run.returncode, run.stdout, run.stderr, files
 
 
-def compare(args, name, flags, lines, stdin=b"", status=None):
+def compare(args, name, flags, lines, stdin=b"", status=None, inside=""):
     """Runs both rigs, each case on a thread of its own (a Windows program's start is slow);
     returns the future of the problems found."""
-    return POOL.submit(compare_now, args, name, flags, lines, stdin, status)
+    return POOL.submit(compare_now, args, name, flags, lines, stdin, status, inside)
 
 
-def compare_now(args, name, flags, lines, stdin, status):
-    native = run([args.native], os.path.join(args.work, name, "native"), flags, lines, stdin)
-    windows = run(args.windows, os.path.join(args.work, name, "windows"), flags, lines, stdin)
+def compare_now(args, name, flags, lines, stdin, status, inside):
+    native = run([args.native], os.path.join(args.work, name, "native"), flags, lines, stdin,
+                 inside)
+    windows = run(args.windows, os.path.join(args.work, name, "windows"), flags, lines, stdin,
+                  inside)
     problems = []
     if status is not None and native[0] != status:
         problems.append(f"the native rig ended with {native[0]}, not {status}: {native[2]!r}")
@@ -161,9 +170,15 @@ def main():
                             "wait 10", *take("after")], status=100))
     futures.append(compare(args, "intro-stdin", [], ["wait 10", *take("after")],
                            stdin=b"a line\n", status=100))
-    beyond_ascii = take("J\u00f6s\u00e9 \u65e5\u672c")
+    beyond_ascii = "J\u00f6s\u00e9 \u65e5\u672c"
     futures.append(compare(args, "names-beyond-ascii", [],
-                           ["wait 10", *beyond_ascii, "type k", *beyond_ascii], status=100))
+                           ["wait 10", *take(beyond_ascii), "type k", *take(beyond_ascii)],
+                           status=100))
+    # The command line's own paths and words beyond ASCII: the script, the tone log and the
+    # sentences in a folder of such a name, and a host word the program refuses by its name.
+    futures.append(compare(args, "command-line-beyond-ascii", ["--symbols", "--" + beyond_ascii],
+                           ["wait 10", *take("options"), "type k"], status=100,
+                           inside=beyond_ascii))
     for script in sorted(f for f in os.listdir(RUNS) if f.endswith(".rig")):
         with open(os.path.join(RUNS, script)) as file:
             futures.append(compare(args, "runs-" + script, [], file.read().splitlines()))

@@ -18,6 +18,9 @@ Cases:
              application-data folder under its own name, F2's setting and the window's place
              in the roaming one, F12's picture in Pictures, and no other folder is made; the
              next start says a game is kept
+  words      a path beyond ASCII in the environment and on the command line: KELVORA_RECORD
+             and KELVORA_PRESENT_LOG naming files in a folder of such a name, which the run
+             writes there; then --replay=FILE plays that record
   installer  the installer, run silently (/S), puts the program, its notices and licences and
              an uninstaller in the user's programs folder and a Start menu entry; the entry's
              target starts the game, whose window closes with status 0; the uninstaller takes
@@ -66,8 +69,8 @@ def windows_path(unix):
     return "C:/" + os.path.relpath(unix, drive_c).replace(os.sep, "/")
 
 
-def start_on_the_introduction(args, x, command):
-    program = Child(command, x.env, stdin=subprocess.DEVNULL)
+def start_on_the_introduction(args, x, command, env=None):
+    program = Child(command, env or x.env, stdin=subprocess.DEVNULL)
     window = x.find_window("Kelvora")
     # Wine may show the window before it takes its size.
     deadline = time.monotonic() + 5
@@ -233,6 +236,40 @@ def folders_kept(args, x, base):
           f"the next start did not say a game is kept: {errors!r}")
 
 
+def case_words(args):
+    require("Xvfb", "xdotool", "import", "convert")
+    folder = os.path.join(args.work, BEYOND_ASCII)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    record, log = os.path.join(folder, "session.rec"), os.path.join(folder, "presents.log")
+    with XServer() as x:
+        env = dict(x.env, KELVORA_RECORD=unix_file(record), KELVORA_PRESENT_LOG=unix_file(log))
+        program, window, _ = start_on_the_introduction(args, x, [args.kelvora], env)
+        with program:
+            # The record begins with the options phase.
+            key(x, window, "Return")
+            wait_for("the record", lambda: os.path.exists(record) and os.path.getsize(record))
+            errors = close(args, x, window, program)
+        check(sorted(os.listdir(folder)) == ["presents.log", "session.rec"],
+              f"{folder} holds {os.listdir(folder)}; standard error said {errors!r}")
+        with open(record, encoding="utf-8") as file:
+            recorded = file.read()
+        check(recorded.startswith("# A Kelvora session recorded") and
+              recorded.endswith("# the end of the session\n"), f"the record is {recorded!r}")
+        check(os.path.getsize(log) > 0, "the present log is empty")
+
+        replay = Child([args.kelvora, "--replay=" + unix_file(record)], x.env)
+        with replay:
+            errors = close(args, x, x.find_window("Kelvora"), replay)
+        check("cannot be played" not in errors and "unknown option" not in errors,
+              f"the replay's start said {errors!r}")
+
+
+def unix_file(path):
+    """A file outside the prefix by its Windows name (Wine's drive Z: is the root)."""
+    return "Z:" + path.replace(os.sep, "/")
+
+
 def case_sound(args):
     samples, found = record(args, "beep", "beep.raw")
     check_bursts(samples, found, "the beep")
@@ -323,7 +360,7 @@ def case_installer(args):
 def main():
     import argparse
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["files", "folders", "sound", "installer"])
+    parser.add_argument("case", choices=["files", "folders", "words", "sound", "installer"])
     for option in PROGRAM_OPTIONS:
         parser.add_argument(option, required=True)
     parser.add_argument("--installer")
@@ -332,7 +369,8 @@ def main():
     if "WINEPREFIX" not in os.environ:
         print("FAILED: WINEPREFIX names no prefix")
         return 1
-    return run_case({"files": case_files, "folders": case_folders, "sound": case_sound,
+    return run_case({"files": case_files, "folders": case_folders, "words": case_words,
+                     "sound": case_sound,
                      "installer": case_installer}, args)
 
 

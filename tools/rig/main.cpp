@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "platform/hosts/rig_script.h"
+#include "platform/os/os.h"
 #include "shell/kelvora.h"
 #include "tools/rig/output_file.h"
 #include "tools/rig/rig_engine.h"
+#include "tools/rig/utf8_path.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ struct CommandLine {
   std::string tones_file;
   std::string say_file;
   rig::RigSettings settings;
-  std::vector<const char*> program_argv{"kelvora"};
+  std::vector<std::string> program_arguments;  // after the "--"
 };
 
 class UsageError : public std::runtime_error {
@@ -49,16 +51,16 @@ std::int64_t seconds_of(std::string_view text) {
   return value;
 }
 
-CommandLine parse_command_line(int argc, char** argv) {
+CommandLine parse_command_line(const std::vector<std::string>& words) {
   CommandLine command;
-  int i = 1;
+  std::size_t i = 0;
   auto value_of = [&](std::string_view option) -> std::string {
-    if (i + 1 >= argc || *argv[i + 1] == '\0')
+    if (i + 1 >= words.size() || words[i + 1].empty())
       throw UsageError(std::string(option) + " needs a value");
-    return argv[++i];
+    return words[++i];
   };
-  for (; i < argc; ++i) {
-    std::string_view arg = argv[i];
+  for (; i < words.size(); ++i) {
+    std::string_view arg = words[i];
     if (arg == "--") {
       ++i;
       break;
@@ -78,15 +80,12 @@ CommandLine parse_command_line(int argc, char** argv) {
     else
       throw UsageError("unknown option '" + std::string(arg) + "'");
   }
-  for (; i < argc; ++i) command.program_argv.push_back(argv[i]);
+  command.program_arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
   // The host's own words among the program's, read as the desktop program reads them (the
   // environment and the settings file are left out, so that a run replays alike anywhere).
   std::vector<std::string> problems;
-  platform::apply_arguments(command.settings.host,
-                            {command.program_argv.begin() + 1, command.program_argv.end()},
-                            problems);
+  platform::apply_arguments(command.settings.host, command.program_arguments, problems);
   for (const std::string& problem : problems) std::cerr << problem << '\n';
-  command.program_argv.push_back(nullptr);  // argv[argc], as a C run-time leaves it
   return command;
 }
 
@@ -96,10 +95,10 @@ CommandLine parse_command_line(int argc, char** argv) {
 class ScriptFile {
  public:
   explicit ScriptFile(const std::string& path) : path_(path) {
-    file_.open(path, std::ios::binary);
+    file_.open(rig::path_of(path), std::ios::binary);
     if (!file_) throw UsageError("cannot read the script '" + path + "'");
     rig::ScriptReader reader(file_);
-    if (std::filesystem::is_regular_file(path)) {
+    if (std::filesystem::is_regular_file(rig::path_of(path))) {
       while (reader.next()) {
       }
       check_read();
@@ -147,7 +146,7 @@ int main(int argc, char** argv) {
   CommandLine command;
   std::optional<ScriptFile> script_file;
   try {
-    command = parse_command_line(argc, argv);
+    command = parse_command_line(os::arguments(argc, argv));
     if (!command.script_file.empty()) script_file.emplace(command.script_file);
   } catch (const rig::ScriptError& e) {
     std::cerr << "kelvora-rig: " << command.script_file << ": " << e.what() << '\n';
@@ -184,10 +183,7 @@ int main(int argc, char** argv) {
     if (!script_file) return std::nullopt;
     return script_file->next();
   };
-  auto program = [&](Context& c) {
-    return run_kelvora(c, static_cast<int>(command.program_argv.size()) - 1,
-                       command.program_argv.data());
-  };
+  auto program = [&](Context& c) { return run_kelvora(c, command.program_arguments); };
   rig::RigResult result =
       rig::run_script(script, command.settings, program, std::cin, std::cout, std::cerr);
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/os/os.h"
+#include "tools/rig/utf8_path.h"
 
 namespace kelvora::rig {
 
@@ -18,17 +19,6 @@ namespace fs = std::filesystem;
 
 std::string error_text(int error) {
   return error != 0 ? std::strerror(error) : "cannot be written";
-}
-
-// The program's paths are UTF-8 on every system; std::filesystem takes them so only as char8_t
-// (a narrow string is the ANSI code page on Windows).
-fs::path path_of(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string utf8_of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
 }
 
 }  // namespace
