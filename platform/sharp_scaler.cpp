@@ -75,10 +75,9 @@ SharpScaler::SharpScaler(int screen_width, int screen_height, const PictureRect&
   const Point multiple = whole_multiples(picture, screen_width, screen_height);
   columns_ = taps(picture.w, screen_width, multiple.x);
   rows_ = taps(picture.h, screen_height, multiple.y);
-  auto unweighted = [](const std::vector<Tap>& t) {
-    return std::all_of(t.begin(), t.end(), [](const Tap& tap) { return tap.weight == 0; });
-  };
-  exact_ = unweighted(columns_) && unweighted(rows_);
+  weighted_across_ =
+      std::any_of(columns_.begin(), columns_.end(), [](const Tap& tap) { return tap.weight != 0; });
+  for (const Tap& tap : columns_) column_pixels_.push_back(tap.first);
 }
 
 // An output pixel reads its tap's first pixel unless the weight is all the second's, and the
@@ -112,16 +111,33 @@ const std::uint16_t* SharpScaler::spread_row(const std::uint32_t* screen, int ro
   std::vector<std::uint16_t>& out = spread_[slot];
   spread_row_[slot] = row;
   out.resize(static_cast<std::size_t>(area.w) * 4);
-  const std::uint32_t* source = screen + static_cast<std::size_t>(row) * screen_width_;
+  const auto* source =
+      reinterpret_cast<const std::uint8_t*>(screen + static_cast<std::size_t>(row) * screen_width_);
   std::uint16_t* at = out.data();
   for (int x = area.x; x < area.x + area.w; ++x) {
     const Tap& tap = columns_[static_cast<std::size_t>(x - picture_.x)];
-    const std::uint32_t a = source[tap.first], b = source[tap.second];
-    for (int shift = 0; shift < 32; shift += 8)
-      *at++ = static_cast<std::uint16_t>((a >> shift & 0xFFu) * (256 - tap.weight) +
-                                         (b >> shift & 0xFFu) * tap.weight);
+    const std::uint8_t* a = source + 4 * static_cast<std::size_t>(tap.first);
+    const std::uint8_t* b = source + 4 * static_cast<std::size_t>(tap.second);
+    for (int byte = 0; byte < 4; ++byte)
+      *at++ = static_cast<std::uint16_t>(a[byte] * (256 - tap.weight) + b[byte] * tap.weight);
   }
   return out.data();
+}
+
+// `pixels` of two screen rows mixed into `out`, `weight` 256ths of the second's. With no
+// weight across a spread byte is 256 times the screen's, so this is the spread rows' mix
+// rounded by 256 instead of 65536: the same bytes, in 16 bits.
+void SharpScaler::mix_rows(const std::uint32_t* top, const std::uint32_t* bottom,
+                           std::uint32_t weight, std::uint32_t* out, std::size_t pixels) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(top);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(bottom);
+  auto* to = reinterpret_cast<std::uint8_t*>(out);
+  const auto second = static_cast<std::uint16_t>(weight);
+  const auto first = static_cast<std::uint16_t>(256 - weight);
+  const std::size_t bytes = 4 * pixels;
+  for (std::size_t i = 0; i < bytes; ++i)
+    to[i] = static_cast<std::uint8_t>(
+        static_cast<std::uint16_t>(a[i] * first + b[i] * second + 128) >> 8);
 }
 
 void SharpScaler::draw(const std::uint32_t* screen, std::uint32_t* output, int pitch,
@@ -129,26 +145,34 @@ void SharpScaler::draw(const std::uint32_t* screen, std::uint32_t* output, int p
   const PixelRect inside = clipped(area, {picture_.x, picture_.y, picture_.w, picture_.h});
   if (inside.empty()) return;
   spread_row_[0] = spread_row_[1] = -1;
+  const int* column_pixel = column_pixels_.data() + (inside.x - picture_.x);
+  // With no weight across, the screen columns the area shows are mixed once a row.
+  const int first_column = column_pixel[0];
+  if (!weighted_across_)
+    mixed_.resize(static_cast<std::size_t>(column_pixel[inside.w - 1] - first_column + 1));
   for (int y = inside.y; y < inside.y + inside.h; ++y) {
     const Tap& row = rows_[static_cast<std::size_t>(y - picture_.y)];
-    std::uint32_t* out = output + static_cast<std::ptrdiff_t>(y) * pitch;
-    if (exact_) {
-      const std::uint32_t* source = screen + static_cast<std::size_t>(row.first) * screen_width_;
-      for (int x = inside.x; x < inside.x + inside.w; ++x)
-        out[x] = source[columns_[static_cast<std::size_t>(x - picture_.x)].first];
+    std::uint32_t* out = output + static_cast<std::ptrdiff_t>(y) * pitch + inside.x;
+    if (!weighted_across_) {
+      const std::uint32_t* pixels =
+          screen + static_cast<std::size_t>(row.first) * screen_width_ + first_column;
+      if (row.weight != 0) {
+        mix_rows(pixels,
+                 screen + static_cast<std::size_t>(row.second) * screen_width_ + first_column,
+                 row.weight, mixed_.data(), mixed_.size());
+        pixels = mixed_.data();
+      }
+      for (int x = 0; x < inside.w; ++x) out[x] = pixels[column_pixel[x] - first_column];
       continue;
     }
     const std::uint16_t* top = spread_row(screen, row.first, row.second, inside);
     const std::uint16_t* bottom = spread_row(screen, row.second, row.first, inside);
     const std::uint32_t weight = row.weight;
-    for (int x = inside.x; x < inside.x + inside.w; ++x) {
-      std::uint32_t pixel = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t mixed = (*top++ * (256 - weight) + *bottom++ * weight + 32768) >> 16;
-        pixel |= mixed << shift;
-      }
-      out[x] = pixel;
-    }
+    auto* to = reinterpret_cast<std::uint8_t*>(out);
+    const int bytes = 4 * inside.w;
+    for (int i = 0; i < bytes; ++i)
+      to[i] =
+          static_cast<std::uint8_t>((top[i] * (256 - weight) + bottom[i] * weight + 32768) >> 16);
   }
 }
 

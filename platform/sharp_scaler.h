@@ -2,13 +2,16 @@
 // picture enlarged by the largest whole multiples that fit (picture_rect.h), then smoothed
 // linearly to its final size. Both steps are one lookup per output column and per output row
 // (two source indices and the weight of the second), made once per output size; at whole
-// multiples every weight is 0 and the picture is an exact copy. Pixels are 32 bits whose four
-// bytes are mixed alike, so any 8-bit-a-channel layout works. Also: which part of a screen
-// changed between two frames.
+// multiples every weight is 0 and the picture is an exact copy. Where no column has a weight
+// (the width a whole multiple, as in the usual windows), two screen rows are mixed once per
+// output row and then copied out, rather than mixed per output pixel: the same bytes, a few
+// times faster. Pixels are 32 bits whose four bytes are mixed alike, so any 8-bit-a-channel
+// layout works. Also: which part of a screen changed between two frames.
 //
 // Free of any toolkit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -55,11 +58,16 @@ class SharpScaler {
   // `keep` stays spread too.
   const std::uint16_t* spread_row(const std::uint32_t* screen, int row, int keep,
                                   const PixelRect& area);
+  static void mix_rows(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t weight,
+                       std::uint32_t* out, std::size_t pixels);
 
   int screen_width_, screen_height_;
   PictureRect picture_;
   std::vector<Tap> columns_, rows_;
-  bool exact_;
+  std::vector<int> column_pixels_;  // each column's first screen pixel
+  bool weighted_across_;            // some column mixes two screen pixels
+  // Without: the screen row being drawn, mixed.
+  std::vector<std::uint32_t> mixed_;
   // Two screen rows spread across the area being drawn, and which rows they are.
   std::vector<std::uint16_t> spread_[2];
   int spread_row_[2] = {-1, -1};
