@@ -92,11 +92,12 @@ class SdlLibrary {
 // plays out and the toolkit shuts down.
 struct SdlHost::Impl {
   Impl(os::EndingRequests& requests, HostSettings host_settings, std::string host_settings_path,
-       std::vector<std::string> program_arguments)
+       std::vector<std::string> arguments)
       : ending_requests(requests),
         settings(std::move(host_settings)),
         settings_path(std::move(host_settings_path)),
-        record(open_record(std::move(program_arguments))) {
+        program_arguments(std::move(arguments)) {
+    open_record_file();
     // Up to here a request to end has ended the process at once.
     ending_requests.defer(window != nullptr ? push_wake_event : nullptr);
     if (window == nullptr) return;
@@ -134,14 +135,17 @@ struct SdlHost::Impl {
   PresentLog present_log{settings.present_log_path};
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> record_file{nullptr, std::fclose};
   // The run's own record, kept to be continued: written as it goes into a file of its own
-  // beside the kept one, which it replaces only once the run has been cut.
+  // beside the kept one, which it replaces only once the run has been cut. The file is made
+  // when the record starts, so a start does no more file work than it must.
   std::string kept_path = kept_session_path();
   std::string kept_temporary;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> kept_file{nullptr, std::fclose};
   std::optional<KeptSession> continued;  // the record this run goes on from
   bool continues_kept = false;           // it is the kept one
   Micros waited_at_reset = 0;
+  std::vector<std::string> program_arguments;
   std::unique_ptr<SessionRecord> record;
+  bool record_opened = false;  // the record was made, or could not be
   std::function<void()> cut_point;
   std::uint64_t lines_followed = 0;  // the record's lines_begun() at the last cut point
   SdlSpeaker speaker{settings.sound, settings.speaker};
@@ -197,23 +201,29 @@ struct SdlHost::Impl {
   }
 
   // With KELVORA_RECORD naming a file, the session is recorded there; a file that cannot be
-  // written is one line on standard error and the game goes on.
-  std::unique_ptr<SessionRecord> open_record(std::vector<std::string> program_arguments) {
-    std::vector<std::FILE*> outs;
+  // written is one line on standard error at the start and the game goes on.
+  void open_record_file() {
     if (const char* path = settings.record_path.c_str(); *path != '\0') {
       record_file.reset(os::open_file(path, "w"));
-      if (record_file) {
-        outs.push_back(record_file.get());
-      } else {
+      if (!record_file) {
         std::string line = "Kelvora: the session is not recorded: " + std::string(path) + ": " +
                            std::strerror(errno) + "\n";
         std::fputs(line.c_str(), stderr);
       }
     }
+  }
+
+  // The record, made as it starts (at the mouse reset, or where a continued run has caught
+  // up), with the kept file beside it; nothing when it has nowhere to go.
+  SessionRecord* open_record() {
+    if (std::exchange(record_opened, true)) return record.get();
+    std::vector<std::FILE*> outs;
+    if (record_file) outs.push_back(record_file.get());
     if (open_kept_file()) outs.push_back(kept_file.get());
-    if (outs.empty()) return nullptr;
-    return std::make_unique<SessionRecord>(
-        std::move(outs), [] { return SdlHost::monotonic_now(); }, std::move(program_arguments));
+    if (!outs.empty())
+      record = std::make_unique<SessionRecord>(
+          std::move(outs), [] { return SdlHost::monotonic_now(); }, std::move(program_arguments));
+    return record.get();
   }
 
   // A file of the run's own beside the kept record; without one the run cannot be continued,
@@ -372,8 +382,9 @@ void SdlHost::continue_session(std::optional<KeptSession> session, bool is_kept)
 }
 
 void SdlHost::resume_session(std::int64_t script_ms, std::int64_t script_length_ms) {
-  if (impl_->record != nullptr && impl_->continued)
-    impl_->record->resume(*impl_->continued, impl_->waited_at_reset, script_ms, script_length_ms);
+  if (!impl_->continued) return;
+  if (SessionRecord* record = impl_->open_record())
+    record->resume(*impl_->continued, impl_->waited_at_reset, script_ms, script_length_ms);
 }
 
 void SdlHost::follow_cut(std::function<void()> cut_point) {
@@ -415,16 +426,18 @@ std::int64_t SdlHost::calendar_time() {
 }
 
 void SdlHost::mouse_reset(Micros waited) {
-  if (impl_->record == nullptr) return;
   // A continued run's record resumes once it has caught up.
   if (impl_->continued) {
     impl_->waited_at_reset = waited;
     return;
   }
+  // Made before the calendar is read, so that the record's clocks start together.
+  SessionRecord* record = impl_->open_record();
+  if (record == nullptr) return;
   std::int64_t epoch_micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                   std::chrono::system_clock::now().time_since_epoch())
                                   .count();
-  impl_->record->reset(epoch_micros, waited);
+  record->reset(epoch_micros, waited);
 }
 
 // A closed output loses what is written; the game goes on.

@@ -435,12 +435,19 @@ def case_continue(args):
             check("\n# cut: screen " in file.read(), "the kept record does not say where it was cut")
 
         # An ordinary start says a game is kept, and keeps it while it plays.
-        # Closed at the introduction, before the mouse reset, it cuts nothing.
+        # Closed at the introduction, before the mouse reset, it cuts nothing: its own record
+        # is not made until the game starts, and nothing is left beside the kept one.
         ordinary = Child([args.kelvora, *flags], x.env)
+        state = os.path.dirname(kept)
         with ordinary:
-            errors = close_ends_with_zero(args, x, x.find_window("Kelvora"), ordinary)
+            window = x.find_window("Kelvora")
+            check(os.listdir(state) == ["session"],
+                  f"the introduction has files beside the kept record: {os.listdir(state)}")
+            errors = close_ends_with_zero(args, x, window, ordinary)
         check("a game that was cut is kept; kelvora --continue goes on with it" in errors,
               f"an ordinary start did not say a game is kept: {errors!r}")
+        check(os.listdir(state) == ["session"],
+              f"a run closed at the introduction left files: {os.listdir(state)}")
 
         resumed = Child([args.kelvora, "--continue"], x.env)
         with resumed:
