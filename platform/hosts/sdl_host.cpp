@@ -88,8 +88,8 @@ class SdlLibrary {
 
 }  // namespace
 
-// Declared in the order they start, so they end in reverse: the window closes, the speaker
-// plays out and the toolkit shuts down.
+// Declared in the order they start, so they end in reverse (the window is closed first): the
+// speaker plays out and the toolkit shuts down.
 struct SdlHost::Impl {
   Impl(os::EndingRequests& requests, HostSettings host_settings, std::string host_settings_path,
        std::vector<std::string> arguments)
@@ -148,7 +148,6 @@ struct SdlHost::Impl {
   bool record_opened = false;  // the record was made, or could not be
   std::function<void()> cut_point;
   std::uint64_t lines_followed = 0;  // the record's lines_begun() at the last cut point
-  SdlSpeaker speaker{settings.sound, settings.speaker};
   DesktopSpeech speech{settings.speech, [](std::string_view line) {
                          std::fwrite(line.data(), 1, line.size(), stderr);
                        }};
@@ -157,6 +156,9 @@ struct SdlHost::Impl {
   // into a wait of the program.
   std::unique_ptr<SdlWindow> window =
       SdlWindow::open(kScreenWidth, kMaxScreenHeight, present_log, display_failure);
+  // Opened once the window is made: the sound device's thread, running, slows the making of
+  // the window (by 2 ms under Wine).
+  SdlSpeaker speaker{settings.sound, settings.speaker};
   bool console_at_line_start = true;
   os::StandardInput standard_input;
   ConsoleLines input_lines{Console::kMaxTyped};
