@@ -34,14 +34,6 @@ std::vector<std::int16_t> steady_second(double hz, SpeakerModel model) {
   return second;
 }
 
-// The size of the component of `hz` in a second of samples.
-double amplitude_at(const std::vector<std::int16_t>& second, double hz) {
-  std::complex<double> sum = 0.0;
-  for (std::size_t n = 0; n < second.size(); ++n)
-    sum += double(second[n]) * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / kRate);
-  return std::abs(sum);
-}
-
 void render_tone(benchmark::State& state) {
   const double hz = static_cast<double>(state.range(0)) / 10.0;
   const SpeakerModel model = state.range(1) == 0 ? SpeakerModel::square : SpeakerModel::cone;
@@ -55,8 +47,8 @@ void render_tone(benchmark::State& state) {
         test::strongest_non_harmonic(second, kRate, hz, 20'000.0).db;
   if (model == SpeakerModel::cone && hz < kRate / 2)
     state.counters["cone_dB"] =
-        20.0 * std::log10(amplitude_at(second, hz) /
-                          amplitude_at(steady_second(hz, SpeakerModel::square), hz));
+        20.0 * std::log10(test::amplitude_at(second, hz, kRate) /
+                          test::amplitude_at(steady_second(hz, SpeakerModel::square), hz, kRate));
 }
 BENCHMARK(render_tone)
     ->ArgsProduct({{4'400, 2'022, 27'110, 59'000, 662'880}, {0}})

@@ -512,7 +512,8 @@ def case_continue(args):
         # Cut once the cheat's second is over, with no input since: it goes on at the picture
         # it was left at, that second played again on the way.
         program, window, _, dump = start_kelvora(args, x, flags, "continue-cheat")
-        cheat = rig_dialog(args.rig, args.work, flags, "continue-cheat", dump, "cheat_button")
+        cheat = rig_dialog(args.rig, args.work, flags, "continue-cheat-dialog", dump,
+                           "cheat_button")
         i_cheat = next(b for b in cheat["buttons"] if b["label"] == "I cheat!")
         with program:
             click(x, window, button(dump, "start_game_button"))

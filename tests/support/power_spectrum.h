@@ -1,5 +1,6 @@
 // The strongest component of a recorded tone that is not one of its harmonics, for judging
-// fold-over: a Blackman-Harris window (side lobes 92 dB down) and a power-of-two FFT.
+// fold-over: a Blackman-Harris window (side lobes 92 dB down) and a power-of-two FFT; and the
+// size of one component, for a filter's response.
 #pragma once
 
 #include <cmath>
@@ -10,6 +11,15 @@
 #include <vector>
 
 namespace kelvora::test {
+
+// The size of the component of `hz` in `samples` at `rate`: exact when they hold a whole number
+// of its periods.
+inline double amplitude_at(const std::vector<std::int16_t>& samples, double hz, int rate) {
+  std::complex<double> sum = 0.0;
+  for (std::size_t n = 0; n < samples.size(); ++n)
+    sum += double(samples[n]) * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / rate);
+  return std::abs(sum);
+}
 
 inline void fft(std::vector<std::complex<double>>& a) {
   const std::size_t n = a.size();

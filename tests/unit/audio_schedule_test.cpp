@@ -276,14 +276,6 @@ std::vector<std::int16_t> steady_second(double hz, SpeakerModel model) {
   return second;
 }
 
-// The size of the component of `hz` in a second of samples: a whole number of its periods.
-double amplitude_at(const std::vector<std::int16_t>& second, double hz) {
-  std::complex<double> sum = 0.0;
-  for (std::size_t n = 0; n < second.size(); ++n)
-    sum += double(second[n]) * std::polar(1.0, -2.0 * std::numbers::pi * hz * double(n) / kRate);
-  return std::abs(sum);
-}
-
 // The cone's response in dB at `hz`, from the third-order Butterworth magnitudes of the
 // high-pass and the low-pass: |H|^2 = r^6 / (1 + r^6) and 1 / (1 + r^6) at the ratio r of
 // the frequency to the corner. `warped` measures the ratio as the bilinear transform with
@@ -309,8 +301,9 @@ TEST(AudioScheduleCone, TheConeShapesTheSquareAsTheSpeakersFiltersDo) {
   for (Case c : {Case{50, false}, Case{120, true}, Case{440, true}, Case{1'000, true},
                  Case{4'300, true}, Case{10'000, false}}) {
     const double db =
-        20.0 * std::log10(amplitude_at(steady_second(c.hz, SpeakerModel::cone), c.hz) /
-                          amplitude_at(steady_second(c.hz, SpeakerModel::square), c.hz));
+        20.0 *
+        std::log10(test::amplitude_at(steady_second(c.hz, SpeakerModel::cone), c.hz, kRate) /
+                   test::amplitude_at(steady_second(c.hz, SpeakerModel::square), c.hz, kRate));
     EXPECT_NEAR(db, cone_db(c.hz, true), 0.1) << c.hz << " Hz";
     if (c.pass_band) {
       EXPECT_NEAR(db, cone_db(c.hz, false), 1.0) << c.hz << " Hz";

@@ -43,6 +43,36 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file the run writes as it goes (the tone log, the sentences): made before the run and put
+// in place after it. One line on standard error says when it cannot be written.
+struct RunLog {
+  const char* what;
+  std::optional<rig::OutputFile> file;
+
+  // Opens `path` for `log`; none is wanted when it is empty.
+  bool open(const std::string& path, std::ostream*& log) {
+    if (path.empty()) return true;
+    try {
+      log = &file.emplace(path).stream();
+      return true;
+    } catch (const std::exception& e) {
+      return fail(e);
+    }
+  }
+  bool finish() {
+    try {
+      if (file) file->finish();
+      return true;
+    } catch (const std::exception& e) {
+      return fail(e);
+    }
+  }
+  bool fail(const std::exception& e) const {
+    std::cerr << "kelvora-rig: cannot write " << what << ": " << e.what() << '\n';
+    return false;
+  }
+};
+
 std::int64_t seconds_of(std::string_view text) {
   std::int64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -158,26 +188,10 @@ int main(int argc, char** argv) {
     return rig::kBadScript;
   }
 
-  std::optional<rig::OutputFile> tones;
-  try {
-    if (!command.tones_file.empty()) {
-      tones.emplace(command.tones_file);
-      command.settings.tone_log = &tones->stream();
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "kelvora-rig: cannot write the tone log: " << e.what() << '\n';
+  RunLog tones{"the tone log", {}}, sentences{"the sentences", {}};
+  if (!tones.open(command.tones_file, command.settings.tone_log) ||
+      !sentences.open(command.say_file, command.settings.say_log))
     return rig::kCannotWrite;
-  }
-  std::optional<rig::OutputFile> sentences;
-  try {
-    if (!command.say_file.empty()) {
-      sentences.emplace(command.say_file);
-      command.settings.say_log = &sentences->stream();
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "kelvora-rig: cannot write the sentences: " << e.what() << '\n';
-    return rig::kCannotWrite;
-  }
 
   rig::ScriptSource script = [&]() -> std::optional<rig::ScriptLine> {
     if (!script_file) return std::nullopt;
@@ -187,18 +201,7 @@ int main(int argc, char** argv) {
   rig::RigResult result =
       rig::run_script(script, command.settings, program, std::cin, std::cout, std::cerr);
 
-  try {
-    if (tones) tones->finish();
-  } catch (const std::exception& e) {
-    std::cerr << "kelvora-rig: cannot write the tone log: " << e.what() << '\n';
-    return rig::kCannotWrite;
-  }
-  try {
-    if (sentences) sentences->finish();
-  } catch (const std::exception& e) {
-    std::cerr << "kelvora-rig: cannot write the sentences: " << e.what() << '\n';
-    return rig::kCannotWrite;
-  }
+  if (!tones.finish() || !sentences.finish()) return rig::kCannotWrite;
   if (script_file && script_file->changed()) return rig::kBadScript;
   return result.status;
 }
